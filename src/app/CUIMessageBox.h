@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "common/ui/MDialog.h"
+
+namespace corvatt {
+
+// The program's message dialog: caption, message and one or two buttons.
+class CUIMessageBox : public dui::MDialog {
+public:
+    static constexpr int kWidth = 430;
+    static constexpr int kHeight = 230;
+    static constexpr int kStyleOk = 0;
+    static constexpr int kStyleOkCancel = 4;
+    static constexpr int kResultOk = 1;
+    static constexpr int kResultCancel = 2;
+
+    CUIMessageBox(std::string caption, std::string text, int style);
+
+    void InitUI() override;
+    int OnMessage(int id, int event, intptr_t param) override;
+
+private:
+    std::string m_caption;
+    std::string m_text;
+    int m_style;
+};
+
+// Runs the message dialog modally over its owner; 1 when confirmed.
+int ShowMessage(const std::string& text, dui::MWindow* owner, const std::string& caption, int style);
+
+}  // namespace corvatt
