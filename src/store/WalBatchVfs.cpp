@@ -13,11 +13,16 @@
 namespace corvatt::wal_batch {
 namespace {
 
-// A log frame starts with a 24-byte header; bytes 4-7 hold the database size after the
-// commit, which is nonzero only in the last frame of a commit.
+// The log starts with a 32-byte header; each frame with a 24-byte header whose bytes 4-7
+// hold the database size after the commit, nonzero only in a commit frame (and in the
+// padding frames copied from it). A page is at least 512 bytes.
+constexpr size_t kLogHeaderSize = 32;
 constexpr size_t kFrameHeaderSize = 24;
-// The most one write may hold: the unix VFS writes at most 128 KiB - 1 bytes per call.
+constexpr size_t kMinPageSize = 512;
+// The most one write may hold. The unix VFS cannot take a piece of exactly 128 KiB.
 constexpr size_t kMaxWrite = size_t{64} << 10;
+// The write lock in the shared index, as numbered by xShmLock.
+constexpr int kWriteLock = 0;
 
 struct File {
     sqlite3_file base;  // must come first: SQLite sees this
@@ -27,8 +32,9 @@ struct File {
     File* database = nullptr;  // on a log: its database file
     std::vector<unsigned char> pending;
     sqlite3_int64 pending_start = 0;
-    sqlite3_int64 log_end = 0;  // end of what was written to the log, pending or not
-    bool commit_frame_open = false;  // the commit frame's header is pending, its page not yet
+    sqlite3_int64 log_end = 0;       // end of what this transaction appended, pending or not
+    sqlite3_int64 header_end = -1;   // end of the frame header that is the last pending write
+    bool commit_frame_open = false;  // that header is a commit frame's
     int deferred_error = SQLITE_OK;  // a write that failed where no error could be returned
 };
 
@@ -41,31 +47,43 @@ sqlite3_vfs* Base(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pApp
 const sqlite3_io_methods* Real(File* f) { return f->real->pMethods; }
 
 int Flush(File* f) {
+    f->header_end = -1;
+    f->commit_frame_open = false;
     if (f->pending.empty()) return SQLITE_OK;
     const int rc = Real(f)->xWrite(f->real, f->pending.data(), static_cast<int>(f->pending.size()),
                                    f->pending_start);
     f->pending.clear();
-    f->commit_frame_open = false;
     return rc;
 }
 
-// Before any use of the log other than a write.
+// Flushes where a failure cannot be returned: it is kept for the next read, write or sync.
+void FlushKeepingError(File* f) {
+    const int rc = Flush(f);
+    if (rc != SQLITE_OK && f->deferred_error == SQLITE_OK) f->deferred_error = rc;
+}
+
+// Before a read, write, sync or truncation of the log: an earlier failure first.
 int Settle(File* f) {
     if (!f->is_log) return SQLITE_OK;
     if (f->deferred_error != SQLITE_OK) {
         const int rc = f->deferred_error;
         f->deferred_error = SQLITE_OK;
+        f->pending.clear();
+        f->header_end = -1;
+        f->commit_frame_open = false;
         return rc;
     }
     return Flush(f);
 }
 
-// Before the database's shared index changes: nothing may stay pending by then.
-void SettleLogOf(File* database) {
-    File* log = database->log;
-    if (log == nullptr) return;
-    const int rc = Flush(log);
-    if (rc != SQLITE_OK && log->deferred_error == SQLITE_OK) log->deferred_error = rc;
+// Before other calls on the log.
+void Quiet(File* f) {
+    if (f->is_log) FlushKeepingError(f);
+}
+
+// Before the database's shared index or its locks change.
+void QuietLogOf(File* database) {
+    if (database->log != nullptr) FlushKeepingError(database->log);
 }
 
 int Close(sqlite3_file* file) {
@@ -85,35 +103,47 @@ int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
     return Real(f)->xRead(f->real, data, amount, offset);
 }
 
+// Written at once, after what is pending.
+int WriteThrough(File* f, const void* data, int amount, sqlite3_int64 offset) {
+    if (const int rc = Flush(f); rc != SQLITE_OK) return rc;
+    return Real(f)->xWrite(f->real, data, amount, offset);
+}
+
+// Only the pieces of whole frames appended in order wait: the log's header, a frame's
+// header, and the page right after it. The commit frame's page sends them all. Anything
+// else (a frame written again, checksums redone, a frame split at a sync point) goes out
+// at once, so every byte of a commit is in the file before its last write returns.
 int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     File* f = Of(file);
     if (!f->is_log) return Real(f)->xWrite(f->real, data, amount, offset);
     if (f->deferred_error != SQLITE_OK) return Settle(f);
-    if (offset == 0) f->log_end = 0;  // the log starts over with its header
-    if (offset < f->log_end) {
-        // A frame written again (a page changed after it was spilled, checksums redone once
-        // the commit frame is out): at once, after what is pending.
-        if (const int rc = Flush(f); rc != SQLITE_OK) return rc;
-        if (offset + amount > f->log_end) f->log_end = offset + amount;
-        return Real(f)->xWrite(f->real, data, amount, offset);
-    }
-    f->log_end = offset + amount;
-
-    const bool completes_commit = f->commit_frame_open;  // this is the commit frame's page
-    f->commit_frame_open = false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
     const size_t size = static_cast<size_t>(amount);
+    if (offset == 0) f->log_end = 0;  // the log starts over with its header
+
+    const bool append = offset >= f->log_end;
+    if (offset + amount > f->log_end) f->log_end = offset + amount;
+    const bool log_header = offset == 0 && size == kLogHeaderSize;
+    const bool frame_header = size == kFrameHeaderSize;
+    const bool frame_page = offset == f->header_end && size >= kMinPageSize;
+    if (!append || size > kMaxWrite || !(log_header || frame_header || frame_page)) {
+        return WriteThrough(f, data, amount, offset);
+    }
+
+    const bool completes_commit = frame_page && f->commit_frame_open;
     const bool joins = offset == f->pending_start + static_cast<sqlite3_int64>(f->pending.size()) &&
                        f->pending.size() + size <= kMaxWrite;
     if (!f->pending.empty() && !joins) {
+        // Flushing forgets the header the page belongs to; the page then goes out with it.
         if (const int rc = Flush(f); rc != SQLITE_OK) return rc;
+        if (frame_page) return Real(f)->xWrite(f->real, data, amount, offset);
     }
-    if (size > kMaxWrite) return Real(f)->xWrite(f->real, data, amount, offset);
     if (f->pending.empty()) f->pending_start = offset;
-    const auto* bytes = static_cast<const unsigned char*>(data);
     f->pending.insert(f->pending.end(), bytes, bytes + size);
 
     if (completes_commit) return Flush(f);
-    f->commit_frame_open = size == kFrameHeaderSize && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
+    f->header_end = frame_header ? offset + amount : -1;
+    f->commit_frame_open = frame_header && (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
     return SQLITE_OK;
 }
 
@@ -131,19 +161,19 @@ int Sync(sqlite3_file* file, int flags) {
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
     File* f = Of(file);
-    if (const int rc = Settle(f); rc != SQLITE_OK) return rc;
+    Quiet(f);
     return Real(f)->xFileSize(f->real, size);
 }
 
 int Lock(sqlite3_file* file, int level) {
     File* f = Of(file);
-    if (const int rc = Settle(f); rc != SQLITE_OK) return rc;
+    Quiet(f);
     return Real(f)->xLock(f->real, level);
 }
 
 int Unlock(sqlite3_file* file, int level) {
     File* f = Of(file);
-    Settle(f);
+    Quiet(f);
     return Real(f)->xUnlock(f->real, level);
 }
 
@@ -154,7 +184,7 @@ int CheckReservedLock(sqlite3_file* file, int* result) {
 
 int FileControl(sqlite3_file* file, int op, void* argument) {
     File* f = Of(file);
-    if (const int rc = Settle(f); rc != SQLITE_OK) return rc;
+    Quiet(f);
     return Real(f)->xFileControl(f->real, op, argument);
 }
 
@@ -170,51 +200,59 @@ int DeviceCharacteristics(sqlite3_file* file) {
 
 int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
     File* f = Of(file);
-    if (Real(f)->iVersion < 2) return SQLITE_IOERR_SHMMAP;
     return Real(f)->xShmMap(f->real, region, size, extend, memory);
 }
 
 int ShmLock(sqlite3_file* file, int offset, int count, int flags) {
     File* f = Of(file);
-    if (Real(f)->iVersion < 2) return SQLITE_IOERR_SHMLOCK;
-    SettleLogOf(f);
-    return Real(f)->xShmLock(f->real, offset, count, flags);
+    QuietLogOf(f);
+    const int rc = Real(f)->xShmLock(f->real, offset, count, flags);
+    // A new write transaction: what it rewrites lies at or after where it starts, wherever
+    // other connections have moved the log meanwhile.
+    constexpr int kTakeWriteLock = SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE;
+    if (rc == SQLITE_OK && offset == kWriteLock && (flags & kTakeWriteLock) == kTakeWriteLock && f->log != nullptr) {
+        f->log->log_end = 0;
+    }
+    return rc;
 }
 
 void ShmBarrier(sqlite3_file* file) {
     File* f = Of(file);
-    if (Real(f)->iVersion < 2) return;
-    SettleLogOf(f);
+    QuietLogOf(f);
     Real(f)->xShmBarrier(f->real);
 }
 
 int ShmUnmap(sqlite3_file* file, int remove) {
     File* f = Of(file);
-    if (Real(f)->iVersion < 2) return SQLITE_OK;
-    SettleLogOf(f);
+    QuietLogOf(f);
     return Real(f)->xShmUnmap(f->real, remove);
 }
 
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pointer) {
     File* f = Of(file);
-    *pointer = nullptr;
-    if (Real(f)->iVersion < 3) return SQLITE_OK;
-    if (const int rc = Settle(f); rc != SQLITE_OK) return rc;
+    Quiet(f);
     return Real(f)->xFetch(f->real, offset, amount, pointer);
 }
 
 int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pointer) {
     File* f = Of(file);
-    if (Real(f)->iVersion < 3) return SQLITE_OK;
     return Real(f)->xUnfetch(f->real, offset, pointer);
 }
 
-const sqlite3_io_methods kMethods = {
-    3,           Close,     Read,     Write,      Truncate,  Sync,       FileSize,
-    Lock,        Unlock,    CheckReservedLock,    FileControl,           SectorSize,
-    DeviceCharacteristics,  ShmMap,   ShmLock,    ShmBarrier, ShmUnmap,  Fetch,
-    Unfetch,
+// One table per version of the file's own methods, so SQLite sees what the file can do
+// (no shared memory: no write-ahead log).
+#define CORVATT_V1_METHODS Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, \
+                           FileControl, SectorSize, DeviceCharacteristics
+const sqlite3_io_methods kMethods[3] = {
+    {1, CORVATT_V1_METHODS, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {2, CORVATT_V1_METHODS, ShmMap, ShmLock, ShmBarrier, ShmUnmap, nullptr, nullptr},
+    {3, CORVATT_V1_METHODS, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch},
 };
+#undef CORVATT_V1_METHODS
+
+bool IsOurs(const sqlite3_file* file) {
+    return file->pMethods >= &kMethods[0] && file->pMethods <= &kMethods[2];
+}
 
 int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
     File* f = new (file) File{};
@@ -226,11 +264,12 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
         file->pMethods = nullptr;
         return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
     }
-    f->base.pMethods = &kMethods;
+    const int version = f->real->pMethods->iVersion;
+    f->base.pMethods = &kMethods[version >= 3 ? 2 : version == 2 ? 1 : 0];
     if ((flags & SQLITE_OPEN_WAL) != 0 && name != nullptr) {
         sqlite3_file* database = sqlite3_database_file_object(name);
         // Batch only when the database's file is ours too, so its index barrier can flush.
-        if (database != nullptr && database->pMethods == &kMethods) {
+        if (database != nullptr && IsOurs(database)) {
             f->is_log = true;
             f->database = Of(database);
             f->database->log = f;

@@ -14,6 +14,7 @@
 #include "StoreTestSupport.h"
 #include "store/ConfigStore.h"
 #include "store/SQLiteDB.h"
+#include "store/WalBatchVfs.h"
 
 namespace corvatt {
 namespace {
@@ -135,7 +136,7 @@ class LogWriteProbe {
 public:
     LogWriteProbe() {
         s_writes = 0;
-        s_fail = false;
+        s_fail = Failing::kNone;
         m_unix = sqlite3_vfs_find("unix");
         if (m_unix == nullptr || m_unix->xSetSystemCall == nullptr) return;
         m_installed = m_unix->xSetSystemCall(m_unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(Pwrite64)) ==
@@ -154,7 +155,9 @@ public:
     bool Installed() const { return m_installed; }
     static int Writes() { return s_writes; }
     static void Reset() { s_writes = 0; }
-    static void Fail(bool fail) { s_fail = fail; }
+    enum class Failing { kNone, kEvery, kAtSectorStarts };
+    // kAtSectorStarts: the writes that begin a 4096-byte sector other than the first.
+    static void Fail(Failing which) { s_fail = which; }
 
 private:
     static bool IsLog(int fd) {
@@ -167,23 +170,28 @@ private:
         return std::string(target).ends_with("-wal");
     }
     // False when the write must fail.
-    static bool Count(int fd) {
+    static bool Count(int fd, off64_t offset) {
         if (!IsLog(fd)) return true;
         ++s_writes;
-        if (!s_fail) return true;
+        const Failing which = s_fail;
+        if (which == Failing::kNone || (which == Failing::kAtSectorStarts && (offset == 0 || offset % 4096 != 0))) {
+            return true;
+        }
         errno = EIO;
         return false;
     }
     static ssize_t Pwrite64(int fd, const void* data, size_t size, off64_t offset) {
-        return Count(fd) ? ::pwrite64(fd, data, size, offset) : -1;
+        return Count(fd, offset) ? ::pwrite64(fd, data, size, offset) : -1;
     }
     static ssize_t Pwrite(int fd, const void* data, size_t size, off_t offset) {
-        return Count(fd) ? ::pwrite(fd, data, size, offset) : -1;
+        return Count(fd, offset) ? ::pwrite(fd, data, size, offset) : -1;
     }
-    static ssize_t Write(int fd, const void* data, size_t size) { return Count(fd) ? ::write(fd, data, size) : -1; }
+    static ssize_t Write(int fd, const void* data, size_t size) {
+        return Count(fd, lseek64(fd, 0, SEEK_CUR)) ? ::write(fd, data, size) : -1;
+    }
 
     static inline std::atomic<int> s_writes{0};
-    static inline std::atomic<bool> s_fail{false};
+    static inline std::atomic<Failing> s_fail{Failing::kNone};
     sqlite3_vfs* m_unix = nullptr;
     bool m_installed = false;
 };
@@ -210,13 +218,24 @@ TEST_F(WalBatchWrites, ACommitOfSeveralPagesReachesTheLogInOneWrite) {
     EXPECT_EQ(LogWriteProbe::Writes(), 1);
     EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
               (std::vector<std::vector<std::string>>{{"2", "2", "2"}}));
+
+    // Also after another connection has restarted the log behind this one's back.
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(m_db.Execute("UPDATE a SET v = v + 1"), SQLiteDB::kOk);
+    SQLiteDB other;
+    ASSERT_TRUE(other.Open(m_path.c_str(), kReadWriteCreate));
+    ASSERT_EQ(other.Execute("PRAGMA wal_checkpoint(RESTART); UPDATE b SET v = 5;"), SQLiteDB::kOk);
+    LogWriteProbe::Reset();
+    ASSERT_EQ(m_db.Execute("BEGIN; UPDATE a SET v = 0; UPDATE c SET v = 5; END;"), SQLiteDB::kOk);
+    EXPECT_EQ(LogWriteProbe::Writes(), 1);
+    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
+              (std::vector<std::vector<std::string>>{{"0", "5", "5"}}));
 }
 
 TEST_F(WalBatchWrites, AFailedLogWriteFailsTheCommitAndKeepsTheDatabaseWhole) {
-    LogWriteProbe::Fail(true);
+    LogWriteProbe::Fail(LogWriteProbe::Failing::kEvery);
     EXPECT_NE(m_db.Execute("BEGIN; UPDATE a SET v = 2; UPDATE b SET v = 2; END;"), SQLiteDB::kOk);
     EXPECT_NE(m_db.Execute("UPDATE c SET v = 2"), SQLiteDB::kOk);
-    LogWriteProbe::Fail(false);
+    LogWriteProbe::Fail(LogWriteProbe::Failing::kNone);
     if (m_db.InTransaction()) m_db.Execute("ROLLBACK");
 
     // Nothing of the failed commits shows, to this connection or to another one.
@@ -228,6 +247,46 @@ TEST_F(WalBatchWrites, AFailedLogWriteFailsTheCommitAndKeepsTheDatabaseWhole) {
     ASSERT_EQ(m_db.Execute("UPDATE b SET v = 3"), SQLiteDB::kOk);
     EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
               (std::vector<std::vector<std::string>>{{"1", "3", "1"}}));
+}
+
+TEST_F(WalBatchWrites, WithFullSyncAndSectorPaddingAFailedWriteStillFailsTheCommit) {
+    // Without power-safe overwrites a full-sync commit is padded to the end of its sector,
+    // and the frame across that end is written in two pieces around a sync.
+    const std::string path = m_folder.DbPath("padded");
+    SQLiteDB db;
+    ASSERT_TRUE(db.Open(("file:" + path + "?psow=0").c_str(), kReadWriteCreate | SQLITE_OPEN_URI));
+    ASSERT_EQ(db.Execute("PRAGMA synchronous = FULL; CREATE TABLE t(v); INSERT INTO t VALUES(1);"), SQLiteDB::kOk);
+    ASSERT_EQ(db.Execute("UPDATE t SET v = 2"), SQLiteDB::kOk);
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"2"}}));
+
+    LogWriteProbe::Fail(LogWriteProbe::Failing::kAtSectorStarts);
+    EXPECT_NE(db.Execute("UPDATE t SET v = 3"), SQLiteDB::kOk);
+    LogWriteProbe::Fail(LogWriteProbe::Failing::kNone);
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(QueryFile(path, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+    ASSERT_EQ(db.Execute("UPDATE t SET v = 4"), SQLiteDB::kOk);
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"4"}}));
+}
+
+TEST(WalBatchVfs, OverAFileWithoutSharedMemoryTheJournalStaysARollbackJournal) {
+    ASSERT_TRUE(wal_batch::Register("corvatt-test-dotfile", "unix-dotfile"));
+    TempDataFolder folder;
+    const std::string path = folder.DbPath("dotfile");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "corvatt-test-dotfile"),
+              SQLITE_OK);
+    std::string mode;
+    sqlite3_exec(
+        db, "PRAGMA journal_mode = WAL",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+            return 0;
+        },
+        &mode, nullptr);
+    EXPECT_EQ(mode, "delete");
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE t(v); INSERT INTO t VALUES(7);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"7"}}));
 }
 
 }  // namespace
