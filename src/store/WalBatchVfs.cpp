@@ -46,13 +46,18 @@ File* Of(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
 sqlite3_vfs* Base(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
 const sqlite3_io_methods* Real(File* f) { return f->real->pMethods; }
 
-int Flush(File* f) {
+// Drops what is pending, and with it the frame it was building.
+void Forget(File* f) {
+    f->pending.clear();
     f->header_end = -1;
     f->commit_frame_open = false;
-    if (f->pending.empty()) return SQLITE_OK;
-    const int rc = Real(f)->xWrite(f->real, f->pending.data(), static_cast<int>(f->pending.size()),
-                                   f->pending_start);
-    f->pending.clear();
+}
+
+int Flush(File* f) {
+    const int rc = f->pending.empty() ? SQLITE_OK
+                                      : Real(f)->xWrite(f->real, f->pending.data(),
+                                                        static_cast<int>(f->pending.size()), f->pending_start);
+    Forget(f);
     return rc;
 }
 
@@ -68,9 +73,7 @@ int Settle(File* f) {
     if (f->deferred_error != SQLITE_OK) {
         const int rc = f->deferred_error;
         f->deferred_error = SQLITE_OK;
-        f->pending.clear();
-        f->header_end = -1;
-        f->commit_frame_open = false;
+        Forget(f);
         return rc;
     }
     return Flush(f);

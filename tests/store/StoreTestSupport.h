@@ -42,9 +42,11 @@ private:
     std::filesystem::path m_root;
 };
 
+using Rows = std::vector<std::vector<std::string>>;
+
 // Rows of a query run on a second, independent connection; every value as text ("" for null).
-inline std::vector<std::vector<std::string>> QueryFile(const std::string& path, const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
+inline Rows QueryFile(const std::string& path, const std::string& sql) {
+    Rows rows;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);

@@ -20,6 +20,7 @@ namespace corvatt {
 namespace {
 
 using testing::QueryFile;
+using testing::Rows;
 using testing::RunCommand;
 using testing::TempDataFolder;
 
@@ -122,10 +123,10 @@ TEST(WalBatchVfs, CommitsSurviveAProcessThatEndsRightAfterThem) {
     }));
 
     // The next opener recovers the log from its frames and checksums.
-    EXPECT_EQ(QueryFile(path, "SELECT count(*), sum(n) FROM k"), (std::vector<std::vector<std::string>>{{"50", "1275"}}));
+    EXPECT_EQ(QueryFile(path, "SELECT count(*), sum(n) FROM k"), (Rows{{"50", "1275"}}));
     EXPECT_EQ(QueryFile(path, "SELECT count(*), sum(v = upper(v)), min(length(v)) FROM t"),
-              (std::vector<std::vector<std::string>>{{"2000", "285", "300"}}));
-    EXPECT_EQ(QueryFile(path, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+              (Rows{{"2000", "285", "300"}}));
+    EXPECT_EQ(QueryFile(path, "PRAGMA integrity_check"), (Rows{{"ok"}}));
 }
 
 // ---- the log's writes, and a write that fails -----------------------------
@@ -217,7 +218,7 @@ TEST_F(WalBatchWrites, ACommitOfSeveralPagesReachesTheLogInOneWrite) {
     ASSERT_EQ(m_db.Execute("BEGIN; UPDATE a SET v = 2; UPDATE b SET v = 2; UPDATE c SET v = 2; END;"), SQLiteDB::kOk);
     EXPECT_EQ(LogWriteProbe::Writes(), 1);
     EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (std::vector<std::vector<std::string>>{{"2", "2", "2"}}));
+              (Rows{{"2", "2", "2"}}));
 
     // Also after another connection has restarted the log behind this one's back.
     for (int i = 0; i < 20; ++i) ASSERT_EQ(m_db.Execute("UPDATE a SET v = v + 1"), SQLiteDB::kOk);
@@ -228,7 +229,7 @@ TEST_F(WalBatchWrites, ACommitOfSeveralPagesReachesTheLogInOneWrite) {
     ASSERT_EQ(m_db.Execute("BEGIN; UPDATE a SET v = 0; UPDATE c SET v = 5; END;"), SQLiteDB::kOk);
     EXPECT_EQ(LogWriteProbe::Writes(), 1);
     EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (std::vector<std::vector<std::string>>{{"0", "5", "5"}}));
+              (Rows{{"0", "5", "5"}}));
 }
 
 TEST_F(WalBatchWrites, AFailedLogWriteFailsTheCommitAndKeepsTheDatabaseWhole) {
@@ -240,13 +241,13 @@ TEST_F(WalBatchWrites, AFailedLogWriteFailsTheCommitAndKeepsTheDatabaseWhole) {
 
     // Nothing of the failed commits shows, to this connection or to another one.
     EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (std::vector<std::vector<std::string>>{{"1", "1", "1"}}));
-    EXPECT_EQ(QueryFile(m_path, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+              (Rows{{"1", "1", "1"}}));
+    EXPECT_EQ(QueryFile(m_path, "PRAGMA integrity_check"), (Rows{{"ok"}}));
 
     // And the connection goes on writing once the disk does.
     ASSERT_EQ(m_db.Execute("UPDATE b SET v = 3"), SQLiteDB::kOk);
     EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (std::vector<std::vector<std::string>>{{"1", "3", "1"}}));
+              (Rows{{"1", "3", "1"}}));
 }
 
 TEST_F(WalBatchWrites, WithFullSyncAndSectorPaddingAFailedWriteStillFailsTheCommit) {
@@ -257,19 +258,21 @@ TEST_F(WalBatchWrites, WithFullSyncAndSectorPaddingAFailedWriteStillFailsTheComm
     ASSERT_TRUE(db.Open(("file:" + path + "?psow=0").c_str(), kReadWriteCreate | SQLITE_OPEN_URI));
     ASSERT_EQ(db.Execute("PRAGMA synchronous = FULL; CREATE TABLE t(v); INSERT INTO t VALUES(1);"), SQLiteDB::kOk);
     ASSERT_EQ(db.Execute("UPDATE t SET v = 2"), SQLiteDB::kOk);
-    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (Rows{{"2"}}));
 
     LogWriteProbe::Fail(LogWriteProbe::Failing::kAtSectorStarts);
     EXPECT_NE(db.Execute("UPDATE t SET v = 3"), SQLiteDB::kOk);
     LogWriteProbe::Fail(LogWriteProbe::Failing::kNone);
-    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"2"}}));
-    EXPECT_EQ(QueryFile(path, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (Rows{{"2"}}));
+    EXPECT_EQ(QueryFile(path, "PRAGMA integrity_check"), (Rows{{"ok"}}));
     ASSERT_EQ(db.Execute("UPDATE t SET v = 4"), SQLiteDB::kOk);
-    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"4"}}));
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (Rows{{"4"}}));
 }
 
 TEST(WalBatchVfs, OverAFileWithoutSharedMemoryTheJournalStaysARollbackJournal) {
-    ASSERT_TRUE(wal_batch::Register("corvatt-test-dotfile", "unix-dotfile"));
+    // Registered once per process, however often the test runs.
+    static const bool registered = wal_batch::Register("corvatt-test-dotfile", "unix-dotfile");
+    ASSERT_TRUE(registered);
     TempDataFolder folder;
     const std::string path = folder.DbPath("dotfile");
     sqlite3* db = nullptr;
@@ -286,7 +289,7 @@ TEST(WalBatchVfs, OverAFileWithoutSharedMemoryTheJournalStaysARollbackJournal) {
     EXPECT_EQ(mode, "delete");
     EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE t(v); INSERT INTO t VALUES(7);", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (std::vector<std::vector<std::string>>{{"7"}}));
+    EXPECT_EQ(QueryFile(path, "SELECT v FROM t"), (Rows{{"7"}}));
 }
 
 }  // namespace
