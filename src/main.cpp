@@ -10,8 +10,6 @@
 #include "app/Startup.h"
 #include "device/HidapiBackend.h"
 #include "platform/DeviceMonitor.h"
-#include "sim/SimulatorActions.h"
-#include "sim/VirtualHidBackend.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
@@ -19,6 +17,8 @@
 #include "platform/PosixLauncher.h"
 #include "platform/UserLanguage.h"
 #include "platform/XdgAutostart.h"
+#include "sim/SimulatorActions.h"
+#include "sim/VirtualHidBackend.h"
 #include "view/QtHost.h"
 
 int main(int argc, char** argv) {

@@ -16,10 +16,10 @@
 #include "app/Startup.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/DPIControl.h"
-#include "common/ui/Messages.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/Manager.h"
+#include "common/ui/Messages.h"
 #include "device/HidapiBackend.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
@@ -164,14 +164,16 @@ int main(int argc, char** argv) {
         {500, nullptr, [&] { shot("dpi-page-" + model_key()); }},
         // The colour dialog of the first stage, as a click on its colour opens it. Its modal
         // loop runs the following steps.
-        {0, nullptr, [] {
+        {0, nullptr,
+         [] {
              QTimer::singleShot(0, [] {
                  if (auto* window = MainWindow()) window->GetControl<corvatt::dui::DPIControl>(116)->ClickColor(0);
              });
          }},
         {400, [] { return !corvatt::dui::Manager::Instance().FindWindows("PaletteDlg", "PaletteDlg").empty(); },
          [&] { shot_window("colour-dialog", "PaletteDlg"); }},
-        {0, nullptr, [] {
+        {0, nullptr,
+         [] {
              for (auto* dialog : corvatt::dui::Manager::Instance().FindWindows("PaletteDlg", "PaletteDlg")) {
                  dialog->PostMessage(corvatt::dui::WM_CLOSE, 0, 0);
              }
@@ -179,11 +181,13 @@ int main(int argc, char** argv) {
         {200, [] { return corvatt::dui::Manager::Instance().FindWindows("PaletteDlg", "PaletteDlg").empty(); },
          [&] { select_tab(5); }},
         {500, nullptr, [&] { shot("information-page"); }},
-        {0, nullptr, [&] {
+        {0, nullptr,
+         [&] {
              if (auto* window = main_window()) window->OnMessage(40, corvatt::dui::kEventClick, 0);
          }},
         {500, nullptr, [&] { shot("settings-page"); }},
-        {0, nullptr, [&] {
+        {0, nullptr,
+         [&] {
              if (auto* window = main_window()) window->OnMessage(273, corvatt::dui::kEventClick, 0);
          }},
     };
@@ -192,21 +196,25 @@ int main(int argc, char** argv) {
         const std::vector<Step> second = {
             {300, nullptr, [&] { select_tab(0); }},
             {300, [&] { return online_count() >= 2; }, [&] { open_online(1); }},
-            {300, [&] {
+            {300,
+             [&] {
                  const std::string key = model_key();
                  return key != first_key && settled(second_key = key);
-             }, [&] { select_tab(2); }},
+             },
+             [&] { select_tab(2); }},
             {600, nullptr, [&] { shot("dpi-page-" + second_key); }},
         };
         steps.insert(steps.end(), second.begin(), second.end());
     }
     // Maximised: the layout scales with the window's height and keeps to its right edge.
     const std::vector<Step> last = {
-        {0, nullptr, [&] {
+        {0, nullptr,
+         [&] {
              if (auto* window = main_window()) window->OnMessage(41, corvatt::dui::kEventClick, 0);
          }},
         {700, nullptr, [&] { shot("maximised"); }},
-        {0, nullptr, [&] {
+        {0, nullptr,
+         [&] {
              if (auto* window = main_window()) window->EndModal(1);
          }},
     };

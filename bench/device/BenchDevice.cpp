@@ -114,7 +114,12 @@ void BM_QueueToWrite(benchmark::State& state) {
     state.counters["p99_us"] = Percentile(latencies_us, 0.99);
     state.counters["max_us"] = Percentile(latencies_us, 1.0);
 }
-BENCHMARK(BM_QueueToWrite)->ArgName("device_present")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1000)
+BENCHMARK(BM_QueueToWrite)
+    ->ArgName("device_present")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
 
 double ProcessCpuSeconds() {

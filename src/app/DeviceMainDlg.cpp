@@ -5,10 +5,10 @@
 #include "app/AboutDlg.h"
 #include "app/CUIMessageBox.h"
 #include "app/DPIMsgDlg.h"
-#include "app/Localisation.h"
-#include "app/SaveWaitDlg.h"
 #include "app/ImageSize.h"
 #include "app/Language.h"
+#include "app/Localisation.h"
+#include "app/SaveWaitDlg.h"
 #include "common/text/Text.h"
 #include "common/ui/BatteryCtrl.h"
 #include "common/ui/CDeviceList.h"
@@ -20,21 +20,21 @@
 #include "common/ui/MPicture.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/MTabLayout.h"
-#include "common/ui/MouseCtrl.h"
-#include "common/ui/MouseKeyCtrl.h"
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "common/ui/MouseCtrl.h"
+#include "common/ui/MouseKeyCtrl.h"
 #include "device/DeviceChange.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceTask.h"
+#include "platform/Launcher.h"
+#include "platform/Log.h"
+#include "platform/Registry.h"
 #include "profile/ProfileSetup.h"
 #include "protocol/ProtocolTasks.h"
 #include "store/ConfigStore.h"
 #include "store/ModelContext.h"
-#include "platform/Launcher.h"
-#include "platform/Log.h"
-#include "platform/Registry.h"
 
 namespace corvatt {
 
@@ -89,8 +89,8 @@ struct TabItem {
     int page_id;
 };
 constexpr TabItem kTabItems[] = {
-    {1, TextId(71), "icon/tab_home.png", kHomePage},  {2, TextId(72), "icon/tab_key.png", kButtonPage},
-    {3, TextId(73), "icon/tab_dpi.png", kDpiPage},    {4, TextId(74), "icon/tab_macro.png", kMacroPage},
+    {1, TextId(71), "icon/tab_home.png", kHomePage},   {2, TextId(72), "icon/tab_key.png", kButtonPage},
+    {3, TextId(73), "icon/tab_dpi.png", kDpiPage},     {4, TextId(74), "icon/tab_macro.png", kMacroPage},
     {5, TextId(75), "icon/tab_light.png", kLightPage}, {6, TextId(76), "icon/tab_set.png", kInfoPage},
 };
 
@@ -114,8 +114,7 @@ constexpr unsigned kMsgFirstView = 0x8002;
 
 }  // namespace
 
-DeviceMainDlg::DeviceMainDlg(Context context)
-    : m_context(std::move(context)), m_devices(DeviceManager::Instance()) {
+DeviceMainDlg::DeviceMainDlg(Context context) : m_context(std::move(context)), m_devices(DeviceManager::Instance()) {
     m_app_key = ApplicationKey(dui::Manager::Instance().GetDeviceName());
     m_model.install_folder = m_context.install_folder;
     m_model.current_profile = 1;
@@ -178,8 +177,8 @@ void DeviceMainDlg::InitUI() {
     Make("CImageButton", kCloseButton, {1256, 12, 1288, 44}, "sysbtn_close.png");
 
     Make("BatteryCtrl", kBattery, {950, 70, 1060, 98});
-    auto* state = static_cast<dui::MControlFont*>(MakeText("CDeviceState", kConnectionCaption,
-                                                            {244, 64, 760, 104}, 50));
+    auto* state =
+        static_cast<dui::MControlFont*>(MakeText("CDeviceState", kConnectionCaption, {244, 64, 760, 104}, 50));
     state->SetFont(15, true);
     auto* profile = static_cast<dui::CIconButton*>(
         Make("CIconButton", kProfileButton, {1080, 64, 1280, 104}, GetLanguageText(61) + " 1"));
@@ -220,15 +219,17 @@ void DeviceMainDlg::InitUI() {
     // draws with the buttons' labels.
     dui::MControl* buttons = GetControl(kButtonPage);
     Make("MPicture", 0, kPageRect, "img_page_bkg.png", buttons);
-    auto* button_caption = static_cast<dui::MText*>(MakeText("MText", kButtonCaption, {250, 126, 900, 156}, 100, buttons));
+    auto* button_caption =
+        static_cast<dui::MText*>(MakeText("MText", kButtonCaption, {250, 126, 900, 156}, 100, buttons));
     button_caption->SetFont(14, true);
     button_caption->SetAlignment(dui::kAlignLeft | dui::kAlignVCenter | dui::kAlignSingleLine);
-    auto* button_sub = static_cast<dui::MText*>(MakeText("MText", kButtonSubCaption, {250, 156, 900, 180}, 101, buttons));
+    auto* button_sub =
+        static_cast<dui::MText*>(MakeText("MText", kButtonSubCaption, {250, 156, 900, 180}, 101, buttons));
     button_sub->SetFont(12);
     button_sub->SetAlignment(dui::kAlignLeft | dui::kAlignVCenter | dui::kAlignSingleLine);
     Make("MouseCtrl", kButtonPicture, kButtonPictureRect, {}, buttons);
-    Make("MouseKeyCtrl", kButtonList, {kButtonListLeft, kButtonListTop, kButtonListRight, kButtonListTop + 58},
-         {}, buttons);
+    Make("MouseKeyCtrl", kButtonList, {kButtonListLeft, kButtonListTop, kButtonListRight, kButtonListTop + 58}, {},
+         buttons);
 
     // The pages' own controls, placed by UISize like the window's.
     const std::size_t before_dpi = Controls().size();
@@ -384,8 +385,7 @@ void DeviceMainDlg::LoadCatalog() {
             if (list) list->AddDevice(model.name, model.device_type, model.image_path);
         }
         for (const auto& mode : m_catalog.Modes()) {
-            devices.AddSupportedId(mode.vendor_id, mode.product_id, mode.device_type, mode.mode,
-                                   mode.device_identity);
+            devices.AddSupportedId(mode.vendor_id, mode.product_id, mode.device_type, mode.mode, mode.device_identity);
         }
         if (m_catalog.HasSoftware()) {
             const std::string caption = text::Format("%s: v%s", GetLanguageText(17), m_catalog.Software().version);
@@ -409,8 +409,8 @@ void DeviceMainDlg::LoadCatalog() {
 
 void DeviceMainDlg::ShowFirstView() {
     // Home, with the catalogued models, until the first rescan decides the view.
-    for (int id : {kTabStrip, kTabBackground, kDevicePicture, kHeaderBackground, kConnectionCaption,
-                   kProfileButton, kFactoryButton, kBattery}) {
+    for (int id : {kTabStrip, kTabBackground, kDevicePicture, kHeaderBackground, kConnectionCaption, kProfileButton,
+                   kFactoryButton, kBattery}) {
         if (auto* control = GetControl(id)) control->SetVisible(false);
     }
     if (auto* tabs = GetControl<dui::MTabCtrl>(kTabStrip)) tabs->SetSelectItem(0);
@@ -457,9 +457,7 @@ int DeviceMainDlg::OnMessage(int id, int event, intptr_t param) {
                 corvatt::ShowMessage(GetLanguageText(57), this, GetLanguageText(576), CUIMessageBox::kStyleOk);
             }
             return 1;
-        case kWebLink:
-            OpenAddress(m_catalog.Software().website_url);
-            return 1;
+        case kWebLink: OpenAddress(m_catalog.Software().website_url); return 1;
         case kCloseButton:
             if (ReadRegistryInt("exit_mode") == 1) {
                 ShowWindow(dui::SW_HIDE);
@@ -467,12 +465,8 @@ int DeviceMainDlg::OnMessage(int id, int event, intptr_t param) {
                 ExitProcess();
             }
             return 1;
-        case kMinimizeButton:
-            Minimize();
-            return 1;
-        case kSettingsButton:
-            OpenSettingsPage();
-            return 1;
+        case kMinimizeButton: Minimize(); return 1;
+        case kSettingsButton: OpenSettingsPage(); return 1;
         case kMaximizeButton:
             if (IsMaximized()) {
                 Restore();
@@ -481,9 +475,7 @@ int DeviceMainDlg::OnMessage(int id, int event, intptr_t param) {
             }
             UpdateMaximizeImage();
             return 1;
-        case kDeviceList:
-            OpenSelectedDevice();
-            return 1;
+        case kDeviceList: OpenSelectedDevice(); return 1;
         case kPreviousButton:
         case kNextButton:
             if (auto* list = GetControl<dui::CDeviceList>(kDeviceList)) list->SetSelectIndex(-1);
@@ -493,17 +485,10 @@ int DeviceMainDlg::OnMessage(int id, int event, intptr_t param) {
                 Log::Diag("no desktop mouse settings tool was found");
             }
             return 1;
-        case 289:
-            OpenAddress(m_catalog.Software().website_url);
-            return 1;
-        case 290:
-            OpenAddress(m_catalog.Software().feedback_url);
-            return 1;
-        case 291:
-            OpenAddress(m_catalog.Software().qa_url);
-            return 1;
-        default:
-            break;
+        case 289: OpenAddress(m_catalog.Software().website_url); return 1;
+        case 290: OpenAddress(m_catalog.Software().feedback_url); return 1;
+        case 291: OpenAddress(m_catalog.Software().qa_url); return 1;
+        default: break;
     }
     if (id == 94 || id == 95 || id == 96 || id == 97 || (id >= 218 && id <= 224)) return 1;
     return 0;
@@ -517,8 +502,8 @@ void DeviceMainDlg::OnTabSwitch(int index) {
     if (m_current_tab == 1) GetControl(kDevicePicture)->SetVisible(true);
     GetControl(kBattery)->SetVisible(true);
     if (item_id == 1) {
-        for (int id : {kDevicePicture, kTabStrip, kTabBackground, kHeaderBackground, kConnectionCaption,
-                       kProfileButton, kFactoryButton, kBattery}) {
+        for (int id : {kDevicePicture, kTabStrip, kTabBackground, kHeaderBackground, kConnectionCaption, kProfileButton,
+                       kFactoryButton, kBattery}) {
             GetControl(id)->SetVisible(false);
         }
     }
@@ -601,9 +586,7 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
                 return 0;
             }
             break;
-        case dui::WM_DEVICECHANGE:
-            OnDeviceChange(wparam);
-            return 0;
+        case dui::WM_DEVICECHANGE: OnDeviceChange(wparam); return 0;
         case kMsgFirstView:
             if (m_context.open_device) {
                 // Once the worker's refresh has read the device, open it (then the view is ready).
@@ -612,24 +595,18 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
                 dui::Manager::Instance().MarkViewReady();
             }
             return 0;
-        case kMsgTray:
-            OnTrayCallback(lparam);
-            return 0;
+        case kMsgTray: OnTrayCallback(lparam); return 0;
         case kMsgExit:
             if (lparam == kExitParam) ExitProcess();
             return 0;
-        case kMsgDownloadProgress:
-            return 1;
+        case kMsgDownloadProgress: return 1;
         case kMsgActivate:
             ShowWindow(dui::SW_SHOWNORMAL);
             SetForeground();
             if (dui::Host* host = dui::Manager::Instance().GetHost()) host->ActivateWindow(*this);
             return 0;
-        case kMsgLanguage:
-            ApplyLanguage();
-            break;
-        default:
-            break;
+        case kMsgLanguage: ApplyLanguage(); break;
+        default: break;
     }
     handled = false;
     return 0;
@@ -1053,8 +1030,8 @@ void DeviceMainDlg::FillButtonControls(const DeviceDescription& description, boo
     picture->DeleteAllItems();
     list->DeleteAllItems();
     for (const auto& button : description.buttons) {
-        picture->AddItem(text(button.name), button.key_value, button.direction,
-                         {button.line_from_x, button.line_y}, {button.line_to_x, button.line_y}, button.dashed);
+        picture->AddItem(text(button.name), button.key_value, button.direction, {button.line_from_x, button.line_y},
+                         {button.line_to_x, button.line_y}, button.dashed);
         list->AddItem(text(button.name), text(button.func_desc), button.key_value);
     }
     const int count = list->GetItemCount();
@@ -1096,9 +1073,9 @@ void DeviceMainDlg::OnDeviceChange(uintptr_t event) {
     }
     std::vector<ModeIds> modes;
     for (const auto& mode : m_catalog.Modes()) modes.push_back({mode.vendor_id, mode.product_id});
-    const int code = DecideDeviceChange(static_cast<int>(event), kBroadcastDeviceInterface, path, modes,
-                                        m_device_present.load(),
-                                        [this](const std::string& p) { return m_devices.IsAcceptedInterface(p); });
+    const int code =
+        DecideDeviceChange(static_cast<int>(event), kBroadcastDeviceInterface, path, modes, m_device_present.load(),
+                           [this](const std::string& p) { return m_devices.IsAcceptedInterface(p); });
     if (code != 0) QueueTask(code);
 }
 

@@ -11,9 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "catalog/DeviceCatalog.h"
 #include "app/ControlRouting.h"
-#include "sim/SimulatorActions.h"
+#include "catalog/DeviceCatalog.h"
 #include "catalog/DeviceDescription.h"
 #include "common/ui/MDialog.h"
 #include "device/CThreadBasic.h"
@@ -23,6 +22,7 @@
 #include "pages/SettingsPage.h"
 #include "protocol/DeviceNotifications.h"
 #include "protocol/DeviceState.h"
+#include "sim/SimulatorActions.h"
 #include "store/ModelContext.h"
 #include "store/StoreRecords.h"
 

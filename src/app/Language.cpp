@@ -76,9 +76,9 @@ bool Language::ReadBytes(const std::string& path, std::string& bytes) {
 bool Language::IsRacy(const FileStamp& stamp) {
     // File times move in steps of a clock tick; two writes within one step look alike.
     constexpr std::int64_t kWindowNs = 2'000'000'000;
-    const std::int64_t now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
+    const std::int64_t now_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return now_ns - stamp.mtime_ns < kWindowNs || now_ns - stamp.ctime_ns < kWindowNs;
 }
 
@@ -121,9 +121,7 @@ std::shared_ptr<const IniFile> Language::Texts(int language_id) {
 
 std::shared_ptr<const IniFile> Language::CurrentTexts() { return Texts(CurrentLanguage()); }
 
-std::string Language::Text(int language_id, int id) {
-    return Texts(language_id)->Get("LAN", text::Format("%d", id));
-}
+std::string Language::Text(int language_id, int id) { return Texts(language_id)->Get("LAN", text::Format("%d", id)); }
 
 std::string Language::Text(int id) { return Text(CurrentLanguage(), id); }
 

@@ -89,9 +89,7 @@ void ApplyToWindow(dui::MWindow& window, const dui::TextLookup& lookup, const st
 void ApplyToWindows(dui::MWindow* only) {
     // One parsed file for the whole walk: one check of the disk instead of one per text.
     const std::shared_ptr<const IniFile> texts = Language::Instance().CurrentTexts();
-    const dui::TextLookup lookup = [&texts](int id) {
-        return texts->Get("LAN", text::Format("%d", id));
-    };
+    const dui::TextLookup lookup = [&texts](int id) { return texts->Get("LAN", text::Format("%d", id)); };
     dui::Manager& manager = dui::Manager::Instance();
     const std::string font = manager.GetFontName();
     if (only != nullptr) {
@@ -118,8 +116,7 @@ void RunHooks() {
 
 bool SwitchLanguage(int language_id, Registry& registry, std::string_view registry_key) {
     Language::Instance().SetCurrentLanguage(language_id);
-    const bool written =
-        WriteRegistryDecimal(registry, registry_key, kLanguageRegistryValue, language_id);
+    const bool written = WriteRegistryDecimal(registry, registry_key, kLanguageRegistryValue, language_id);
     dui::Manager::Instance().SetFontName(kInterfaceFontName);
     ApplyLanguage();
     return written;
@@ -147,8 +144,7 @@ void RemoveLanguageHook(int token) {
     list.hooks.erase(token);
 }
 
-std::string LocaliseDefaultName(std::string_view name, std::string_view custom_word,
-                                std::string_view copy_word) {
+std::string LocaliseDefaultName(std::string_view name, std::string_view custom_word, std::string_view copy_word) {
     std::string result;
     if (name.starts_with(kCustomEnglish)) {
         result = std::string(custom_word) + std::string(name.substr(kCustomEnglish.size()));
@@ -159,8 +155,7 @@ std::string LocaliseDefaultName(std::string_view name, std::string_view custom_w
     }
     for (std::string_view word : {kCopyEnglish, kCopyChineseSimplified}) {
         if (std::string_view(result).ends_with(word)) {
-            return text::Format("%s %s", std::string(BeforeTrailing(result, word)),
-                                std::string(copy_word));
+            return text::Format("%s %s", std::string(BeforeTrailing(result, word)), std::string(copy_word));
         }
     }
     return result;
@@ -172,8 +167,7 @@ std::string LocaliseDefaultName(std::string_view name) {
                                texts->Get("LAN", text::Format("%d", kTextCopyWord)));
 }
 
-std::string LocaliseAssignmentName(std::string_view name, int language_id,
-                                   std::string_view custom_word) {
+std::string LocaliseAssignmentName(std::string_view name, int language_id, std::string_view custom_word) {
     const NameRule* rule = nullptr;
     for (const NameRule& candidate : kNameRules) {
         if (candidate.language == language_id) rule = &candidate;

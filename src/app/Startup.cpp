@@ -26,12 +26,9 @@ constexpr const char* kLcid = "LCID";
 
 int ReadRegistryLanguage(Registry& registry, std::string_view app_key) {
     switch (registry.OpenKey(app_key)) {
-        case RegistryStatus::kOk:
-            return ReadRegistryDecimal(registry, app_key, kLcid);
-        case RegistryStatus::kNotFound:
-            return registry.CreateKey(app_key) ? 0 : kFallbackLanguage;
-        case RegistryStatus::kError:
-            break;
+        case RegistryStatus::kOk: return ReadRegistryDecimal(registry, app_key, kLcid);
+        case RegistryStatus::kNotFound: return registry.CreateKey(app_key) ? 0 : kFallbackLanguage;
+        case RegistryStatus::kError: break;
     }
     return kFallbackLanguage;
 }
@@ -40,13 +37,12 @@ bool WriteRegistryLanguage(Registry& registry, std::string_view app_key, int lan
     return WriteRegistryDecimal(registry, app_key, kLcid, language_id);
 }
 
-int ChooseLanguage(Registry& registry, std::string_view app_key,
-                   const std::map<int, int>& available_languages, int user_ui_language) {
+int ChooseLanguage(Registry& registry, std::string_view app_key, const std::map<int, int>& available_languages,
+                   int user_ui_language) {
     int current = ReadRegistryLanguage(registry, app_key);
     if (current == 0) {
         current = user_ui_language;
-        WriteRegistryLanguage(registry, app_key,
-                              available_languages.count(current) ? current : kEnglish);
+        WriteRegistryLanguage(registry, app_key, available_languages.count(current) ? current : kEnglish);
     }
     if (!available_languages.count(current)) {
         WriteRegistryLanguage(registry, app_key, kEnglish);
@@ -90,10 +86,9 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     if (!command_line.data_dir.empty()) folders.SetDataOverride(command_line.data_dir);
 
     // 1. The scale decision. Qt scales the window itself on Linux; the verdict is only logged.
-    const bool dpi_aware = DecideDpiAware(services.screen.width, services.screen.height,
-                                          services.screen.effective_dpi);
-    Log::Diag(text::Format("screen %dx%d at %d dpi: %s", services.screen.width,
-                           services.screen.height, services.screen.effective_dpi,
+    const bool dpi_aware = DecideDpiAware(services.screen.width, services.screen.height, services.screen.effective_dpi);
+    Log::Diag(text::Format("screen %dx%d at %d dpi: %s", services.screen.width, services.screen.height,
+                           services.screen.effective_dpi,
                            dpi_aware ? "scaled by the program" : "scaled by the system"));
 
     // 2. Languages and the application name.
@@ -121,8 +116,7 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
 
     // 6. The language of this run.
     std::unique_ptr<Registry> registry = services.make_registry(app_name);
-    const int language = ChooseLanguage(*registry, app_key, config.available_languages,
-                                        services.user_ui_language);
+    const int language = ChooseLanguage(*registry, app_key, config.available_languages, services.user_ui_language);
     Language::Instance().SetInstallFolder(folders.InstallFolder());
     Language::Instance().SetCurrentLanguage(language);
     Log::Diag(text::Format("language %d", language));
@@ -160,11 +154,10 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     {
         auto window = std::make_unique<DeviceMainDlg>(context);
         const bool show = !command_line.hide;
-        if (window->MWindow::Create(nullptr, "MWindow",
-                           dui::WS_POPUP | (show ? dui::WS_VISIBLE : 0) | dui::WS_CLIPSIBLINGS |
-                               dui::WS_CLIPCHILDREN,
-                           dui::Rect{0, 0, DeviceMainDlg::kDesignWidth, DeviceMainDlg::kDesignHeight},
-                           app_name)) {
+        if (window->MWindow::Create(
+                nullptr, "MWindow",
+                dui::WS_POPUP | (show ? dui::WS_VISIBLE : 0) | dui::WS_CLIPSIBLINGS | dui::WS_CLIPCHILDREN,
+                dui::Rect{0, 0, DeviceMainDlg::kDesignWidth, DeviceMainDlg::kDesignHeight}, app_name)) {
             window->CenterWindow();
             router.Attach(window.get());
             window->ShowModal(show);

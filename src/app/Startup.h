@@ -30,8 +30,8 @@ bool WriteRegistryLanguage(Registry& registry, std::string_view app_key, int lan
 
 // The language of this run. The registry receives 1033 when the chosen language is not
 // available, but the run keeps the chosen one.
-int ChooseLanguage(Registry& registry, std::string_view app_key,
-                   const std::map<int, int>& available_languages, int user_ui_language);
+int ChooseLanguage(Registry& registry, std::string_view app_key, const std::map<int, int>& available_languages,
+                   int user_ui_language);
 
 struct ScreenFigures {
     int width = 1920;

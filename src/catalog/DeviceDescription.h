@@ -8,10 +8,10 @@ namespace corvatt {
 
 // One button of a model's description file (`mouse_key` / `key`).
 struct ButtonDescription {
-    std::string name;       // raw text of `name`: a language text id
-    int key_value = 0;      // the button's code
-    int direction = 0;      // side of the label on the picture
-    int line_from_x = 0;    // `rect` "a#b#c": the leader line runs from (a, c) to (b, c)
+    std::string name;     // raw text of `name`: a language text id
+    int key_value = 0;    // the button's code
+    int direction = 0;    // side of the label on the picture
+    int line_from_x = 0;  // `rect` "a#b#c": the leader line runs from (a, c) to (b, c)
     int line_to_x = 0;
     int line_y = 0;
     std::string func_desc;  // raw text of `func_desc`: a language text id
@@ -25,7 +25,7 @@ struct ButtonDescription {
 struct DeviceDescription {
     std::string model_name;
     std::string model_key;
-    std::string mouse_image;   // "device/" + `mouse_img`, empty when the file names none
+    std::string mouse_image;  // "device/" + `mouse_img`, empty when the file names none
     int lighting = 1;
     int show_dpi_tips = 1;
     int show_save_tips = 1;

@@ -40,9 +40,7 @@ CThreadBasic::~CThreadBasic() {
     }
 }
 
-bool CThreadBasic::StartWorker() {
-    return Start(true, kDefaultInterval);
-}
+bool CThreadBasic::StartWorker() { return Start(true, kDefaultInterval); }
 
 bool CThreadBasic::Start(bool loop_mode, std::chrono::milliseconds interval) {
     if (m_thread.joinable()) {
@@ -55,8 +53,7 @@ bool CThreadBasic::Start(bool loop_mode, std::chrono::milliseconds interval) {
     m_interval = interval;
     m_running.store(1);
     m_start_time = static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch())
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
     m_done.Reset();
     m_thread = std::thread(&CThreadBasic::ThreadProc, this);

@@ -9,15 +9,11 @@ std::string ArrivalPattern(int vendor_id, int product_id) {
                        static_cast<unsigned>(product_id) & 0xFFFF);
 }
 
-std::string RemovalPattern(int vendor_id, int product_id) {
-    return ArrivalPattern(vendor_id, product_id) + "&MI_02";
-}
+std::string RemovalPattern(int vendor_id, int product_id) { return ArrivalPattern(vendor_id, product_id) + "&MI_02"; }
 
-int DecideDeviceChange(int event, int broadcast_type, std::string_view path,
-                       const std::vector<ModeIds>& modes, bool device_present,
-                       const std::function<bool(const std::string& path)>& is_accepted) {
-    if ((event != kDeviceArrival && event != kDeviceRemoveComplete) ||
-        broadcast_type != kBroadcastDeviceInterface) {
+int DecideDeviceChange(int event, int broadcast_type, std::string_view path, const std::vector<ModeIds>& modes,
+                       bool device_present, const std::function<bool(const std::string& path)>& is_accepted) {
+    if ((event != kDeviceArrival && event != kDeviceRemoveComplete) || broadcast_type != kBroadcastDeviceInterface) {
         return 0;
     }
     std::string upper(path);

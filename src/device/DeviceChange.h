@@ -31,8 +31,7 @@ std::string RemovalPattern(int vendor_id, int product_id);
 // Removal (only while a device is present): 3 at the first mode record whose
 // removal pattern occurs in the path. is_accepted is called at most once, and only
 // for an arrival that matched a record.
-int DecideDeviceChange(int event, int broadcast_type, std::string_view path,
-                       const std::vector<ModeIds>& modes, bool device_present,
-                       const std::function<bool(const std::string& path)>& is_accepted);
+int DecideDeviceChange(int event, int broadcast_type, std::string_view path, const std::vector<ModeIds>& modes,
+                       bool device_present, const std::function<bool(const std::string& path)>& is_accepted);
 
 }  // namespace corvatt

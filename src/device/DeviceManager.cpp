@@ -52,8 +52,7 @@ DeviceManager& DeviceManager::Instance() {
     return instance;
 }
 
-DeviceManager::DeviceManager()
-    : m_sleep([](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }) {}
+DeviceManager::DeviceManager() : m_sleep([](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }) {}
 
 DeviceManager::~DeviceManager() {
     CloseUpgradeInterface();
@@ -98,21 +97,18 @@ void DeviceManager::WakeIdleRead() {
     }
 }
 
-void DeviceManager::Sleep(int ms) {
-    m_sleep(std::chrono::milliseconds(ms));
-}
+void DeviceManager::Sleep(int ms) { m_sleep(std::chrono::milliseconds(ms)); }
 
 // ---- supported ids ----
 
-void DeviceManager::AddSupportedId(int vendor_id, int product_id, std::string text, int device_type,
-                                   int mode, std::string identity) {
+void DeviceManager::AddSupportedId(int vendor_id, int product_id, std::string text, int device_type, int mode,
+                                   std::string identity) {
     std::lock_guard lock(m_list_mutex);
     m_supported_ids.push_back(
         SupportedId{vendor_id, product_id, std::move(text), device_type, mode, std::move(identity)});
 }
 
-void DeviceManager::AddSupportedId(int vendor_id, int product_id, int device_type, int mode,
-                                   std::string identity) {
+void DeviceManager::AddSupportedId(int vendor_id, int product_id, int device_type, int mode, std::string identity) {
     AddSupportedId(vendor_id, product_id, std::string(), device_type, mode, std::move(identity));
 }
 
@@ -128,9 +124,8 @@ std::vector<SupportedId> DeviceManager::SupportedIds() const {
 
 bool DeviceManager::IsSupported(int vendor_id, int product_id) const {
     std::lock_guard lock(m_list_mutex);
-    return std::any_of(m_supported_ids.begin(), m_supported_ids.end(), [&](const SupportedId& id) {
-        return id.vendor_id == vendor_id && id.product_id == product_id;
-    });
+    return std::any_of(m_supported_ids.begin(), m_supported_ids.end(),
+                       [&](const SupportedId& id) { return id.vendor_id == vendor_id && id.product_id == product_id; });
 }
 
 int DeviceManager::GetSupportedMode(int vendor_id, int product_id) const {
@@ -174,8 +169,7 @@ int DeviceManager::ReadReport(HidHandle* handle, std::uint8_t* data, std::size_t
     return n;
 }
 
-bool DeviceManager::ReadInterruptible(HidHandle* handle, std::uint8_t* data, std::size_t len,
-                                      int timeout_ms) {
+bool DeviceManager::ReadInterruptible(HidHandle* handle, std::uint8_t* data, std::size_t len, int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; waited += kIdleReadSliceMs) {
         if (m_type_change_waiting.load() > 0 || (m_read_interrupt && m_read_interrupt())) {
             return false;
@@ -348,17 +342,11 @@ void DeviceManager::CloseAll() {
     closing.clear();  // closes the handles
 }
 
-void DeviceManager::SetOpen(bool open) {
-    m_open.store(open ? 1 : 0);
-}
+void DeviceManager::SetOpen(bool open) { m_open.store(open ? 1 : 0); }
 
-bool DeviceManager::IsOpen() const {
-    return m_open.load() != 0;
-}
+bool DeviceManager::IsOpen() const { return m_open.load() != 0; }
 
-int DeviceManager::GetCurrentType() const {
-    return m_current_type.load();
-}
+int DeviceManager::GetCurrentType() const { return m_current_type.load(); }
 
 void DeviceManager::SetCurrentType(int device_type) {
     StepLock step(m_step_mutex, std::try_to_lock);
@@ -380,9 +368,7 @@ void DeviceManager::ClearCurrentCache() {
     m_current_entry = -1;
 }
 
-DeviceManager::StepLock DeviceManager::LockStep() {
-    return StepLock(m_step_mutex);
-}
+DeviceManager::StepLock DeviceManager::LockStep() { return StepLock(m_step_mutex); }
 
 HidHandle* DeviceManager::GetCurrentHandle() {
     StepLock step(m_step_mutex);
@@ -426,8 +412,7 @@ bool DeviceManager::ReadDeviceReport(std::uint8_t* buffer, int& device_type) {
             continue;
         }
         InfoBlock report{};
-        if (ReadReport(slot.entry.handle, report.data(), OutputReport::kShortSize,
-                       kReceiverReadTimeoutMs) <= 0) {
+        if (ReadReport(slot.entry.handle, report.data(), OutputReport::kShortSize, kReceiverReadTimeoutMs) <= 0) {
             continue;
         }
         device_type = slot.entry.device_type;
@@ -467,8 +452,7 @@ void DeviceManager::PollReceiverStatus() {
             continue;
         }
         InfoBlock report{};
-        if (ReadReport(slot.entry.handle, report.data(), OutputReport::kShortSize,
-                       kReceiverReadTimeoutMs) > 0 &&
+        if (ReadReport(slot.entry.handle, report.data(), OutputReport::kShortSize, kReceiverReadTimeoutMs) > 0 &&
             report[0] == kReceiverStatus) {
             SetOnlineState(type, 1, report[1] == 1 ? 1 : 2);
         }
@@ -498,13 +482,9 @@ bool DeviceManager::CollectEntries(std::vector<DeviceEntry>& out, bool online_on
     return !out.empty();
 }
 
-bool DeviceManager::GetEntriesOfCurrentType(std::vector<DeviceEntry>& out) {
-    return CollectEntries(out, false);
-}
+bool DeviceManager::GetEntriesOfCurrentType(std::vector<DeviceEntry>& out) { return CollectEntries(out, false); }
 
-bool DeviceManager::GetOnlineEntriesOfCurrentType(std::vector<DeviceEntry>& out) {
-    return CollectEntries(out, true);
-}
+bool DeviceManager::GetOnlineEntriesOfCurrentType(std::vector<DeviceEntry>& out) { return CollectEntries(out, true); }
 
 int DeviceManager::GetConnectionKind() const {
     const int type = m_current_type.load();
@@ -527,8 +507,7 @@ int DeviceManager::GetConnectionKind() const {
 bool DeviceManager::HasDeviceInfo(int device_type) const {
     std::lock_guard lock(m_list_mutex);
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& slot) {
-        return slot->entry.device_type == device_type && !slot->entry.identity.empty() &&
-               slot->entry.online > 0;
+        return slot->entry.device_type == device_type && !slot->entry.identity.empty() && slot->entry.online > 0;
     });
 }
 
@@ -565,8 +544,8 @@ HidHandle* DeviceManager::OpenUpgradeInterface(int vendor_id, int product_id) {
     m_upgrade_handle.reset();
     for (const std::shared_ptr<HidBackend>& backend : Backends()) {
         for (const HidDeviceInfo& info : backend->Enumerate()) {
-            if (info.vendor_id == vendor_id && info.product_id == product_id &&
-                info.usage_page == 0xFFEF && info.usage == 0x0000) {
+            if (info.vendor_id == vendor_id && info.product_id == product_id && info.usage_page == 0xFFEF &&
+                info.usage == 0x0000) {
                 m_upgrade_handle = backend->Open(info.path);
                 if (m_upgrade_handle) {
                     return m_upgrade_handle.get();

@@ -168,8 +168,8 @@ private:
     std::vector<SupportedId> m_supported_ids;
     std::atomic<int> m_current_type{0};
     std::atomic<int> m_type_change_waiting{0};  // SetCurrentType calls waiting for a step
-    HidHandle* m_current_handle = nullptr;  // guarded by the step lock
-    int m_current_entry = -1;               // index into m_entries, step lock
+    HidHandle* m_current_handle = nullptr;      // guarded by the step lock
+    int m_current_entry = -1;                   // index into m_entries, step lock
     std::unique_ptr<HidHandle> m_upgrade_handle;
 
     SleepFunction m_sleep;

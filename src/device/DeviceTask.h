@@ -4,10 +4,10 @@ namespace corvatt {
 
 // Codes of the operations queued to the worker thread.
 enum class DeviceTask : int {
-    kFullRescan = 1,             // RescanDevices, then the refresh sequence without pause
-    kRescanAfterArrival = 2,     // RescanDevices, then the refresh sequence after 1 ms
-    kRefreshAfterRemoval = 3,    // refresh sequence after 500 ms
-    kReReadDevice = 4,           // re-read sequence
+    kFullRescan = 1,           // RescanDevices, then the refresh sequence without pause
+    kRescanAfterArrival = 2,   // RescanDevices, then the refresh sequence after 1 ms
+    kRefreshAfterRemoval = 3,  // refresh sequence after 500 ms
+    kReReadDevice = 4,         // re-read sequence
     kSendAllSettings = 5,
     kSendButtons = 6,
     kUnused7 = 7,
@@ -20,7 +20,7 @@ enum class DeviceTask : int {
     kNothing14 = 14,
     kNothing15 = 15,
     kNothing16 = 16,
-    kLightingReset = 17,         // command 0x0E, 100 ms, read the lighting back
+    kLightingReset = 17,  // command 0x0E, 100 ms, read the lighting back
     kResendDpiStages = 18,
     kNothing19 = 19,
     kFactoryReset = 20,

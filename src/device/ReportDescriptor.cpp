@@ -56,8 +56,8 @@ std::vector<HidUsage> ParseTopLevelUsages(std::span<const std::uint8_t> descript
                 if (depth == 0 && value == kCollectionApplication) {
                     HidUsage usage;
                     if (have_usage) {
-                        usage.usage_page = static_cast<std::uint16_t>(
-                            usage_extended ? (first_usage >> 16) : usage_page);
+                        usage.usage_page =
+                            static_cast<std::uint16_t>(usage_extended ? (first_usage >> 16) : usage_page);
                         usage.usage = static_cast<std::uint16_t>(first_usage & 0xFFFF);
                     } else {
                         usage.usage_page = static_cast<std::uint16_t>(usage_page);

@@ -10,8 +10,8 @@ namespace corvatt {
 // follows a language switch; with 0 it starts empty.
 inline dui::MText* CreatePageLabel(PageHost& host, dui::MControl* page, int id, dui::Rect rect, int text_id,
                                    int font_size, bool bold) {
-    auto* label = host.Window().Create<dui::MText>(id, rect, text_id ? host.LanguageText(text_id) : std::string(),
-                                                   0, 0, page);
+    auto* label =
+        host.Window().Create<dui::MText>(id, rect, text_id ? host.LanguageText(text_id) : std::string(), 0, 0, page);
     if (label == nullptr) return nullptr;
     if (text_id) label->SetTextId(text_id);
     label->SetFont(font_size, bold);

@@ -79,7 +79,12 @@ struct SleepChoice {
     int data;
 };
 constexpr std::array<SleepChoice, 6> kSleepChoices = {{
-    {"1 %s", 6}, {"2 %s", 12}, {"6 %s", 36}, {"10 %s", 60}, {"20 %s", 120}, {"30 %s", 180},
+    {"1 %s", 6},
+    {"2 %s", 12},
+    {"6 %s", 36},
+    {"10 %s", 60},
+    {"20 %s", 120},
+    {"30 %s", 180},
 }};
 
 std::string ValueKey(int stage) { return text::Format("dpi_group%d_value", stage); }
@@ -119,21 +124,21 @@ constexpr Rect kMouseSettingsRect{1060, 684, 1270, 720};
 
 int DpiToSliderPosition(int sensor_code, int dpi) {
     switch (sensor_code) {
-    case 4: return dpi <= 4000 ? dpi / 100 : (dpi - 4000) / 500 + 39;
-    case 5: return dpi <= 6400 ? dpi / 50 : (dpi - 6400) / 100 + 128;
-    case 16:
-    case 18:
-    case 53: return dpi / 100;
-    case 17:
-        if (dpi <= 10000) return dpi / 50;
-        if (dpi <= 12000) return (dpi - 10000) / 100 + 200;
-        return (dpi - 13000) / 1000 + 221;
-    case 25: return dpi <= 16000 ? dpi / 100 : (dpi - 16000) / 1000 + 160;
-    case 37: return dpi <= 5000 ? dpi / 100 : (dpi - 5000) / 500 + 50;
-    case 38: return dpi <= 5000 ? dpi / 100 - 1 : (dpi - 5000) / 500 + 50;
-    case 149:
-    case 150: return dpi / 50 - 1;
-    default: return dpi / 50;
+        case 4: return dpi <= 4000 ? dpi / 100 : (dpi - 4000) / 500 + 39;
+        case 5: return dpi <= 6400 ? dpi / 50 : (dpi - 6400) / 100 + 128;
+        case 16:
+        case 18:
+        case 53: return dpi / 100;
+        case 17:
+            if (dpi <= 10000) return dpi / 50;
+            if (dpi <= 12000) return (dpi - 10000) / 100 + 200;
+            return (dpi - 13000) / 1000 + 221;
+        case 25: return dpi <= 16000 ? dpi / 100 : (dpi - 16000) / 1000 + 160;
+        case 37: return dpi <= 5000 ? dpi / 100 : (dpi - 5000) / 500 + 50;
+        case 38: return dpi <= 5000 ? dpi / 100 - 1 : (dpi - 5000) / 500 + 50;
+        case 149:
+        case 150: return dpi / 50 - 1;
+        default: return dpi / 50;
     }
 }
 
@@ -141,21 +146,51 @@ int SliderPositionToDpi(int sensor_code, int p) {
     int dpi = 0;
     int highest = 26000;
     switch (sensor_code) {
-    case 4: dpi = p <= 39 ? p * 100 : (p - 31) * 500; highest = 8000; break;
-    case 5: dpi = p <= 128 ? p * 50 : (p - 64) * 100; highest = 12000; break;
-    case 16:
-    case 18: dpi = p * 100; highest = 4800; break;
-    case 17:
-        dpi = p <= 200 ? p * 50 : p <= 220 ? (p - 100) * 100 : (p - 208) * 1000;
-        highest = 24000;
-        break;
-    case 25: dpi = p * 100 < 16000 ? p * 100 : (p - 144) * 1000; highest = 30000; break;
-    case 37: dpi = p * 100 <= 5000 ? p * 100 : (p - 40) * 500; highest = 10000; break;
-    case 38: dpi = p * 100 < 5000 ? p * 100 + 100 : (p - 39) * 500; highest = 10000; break;
-    case 53: dpi = p * 100; highest = 16000; break;
-    case 149: dpi = p * 50; highest = 26000; break;
-    case 150: dpi = p * 50; highest = 32000; break;
-    default: dpi = p * 50; highest = 26000; break;
+        case 4:
+            dpi = p <= 39 ? p * 100 : (p - 31) * 500;
+            highest = 8000;
+            break;
+        case 5:
+            dpi = p <= 128 ? p * 50 : (p - 64) * 100;
+            highest = 12000;
+            break;
+        case 16:
+        case 18:
+            dpi = p * 100;
+            highest = 4800;
+            break;
+        case 17:
+            dpi = p <= 200 ? p * 50 : p <= 220 ? (p - 100) * 100 : (p - 208) * 1000;
+            highest = 24000;
+            break;
+        case 25:
+            dpi = p * 100 < 16000 ? p * 100 : (p - 144) * 1000;
+            highest = 30000;
+            break;
+        case 37:
+            dpi = p * 100 <= 5000 ? p * 100 : (p - 40) * 500;
+            highest = 10000;
+            break;
+        case 38:
+            dpi = p * 100 < 5000 ? p * 100 + 100 : (p - 39) * 500;
+            highest = 10000;
+            break;
+        case 53:
+            dpi = p * 100;
+            highest = 16000;
+            break;
+        case 149:
+            dpi = p * 50;
+            highest = 26000;
+            break;
+        case 150:
+            dpi = p * 50;
+            highest = 32000;
+            break;
+        default:
+            dpi = p * 50;
+            highest = 26000;
+            break;
     }
     return std::min(dpi, highest);
 }
@@ -165,30 +200,62 @@ int SnapTypedDpi(int sensor_code, int typed) {
     int lowest = 50;
     int highest = 26000;
     switch (sensor_code) {
-    case 4:
-        value = typed <= 4000 ? typed / 100 * 100 : 4000 + (typed - 4000) / 500 * 500;
-        lowest = 100;
-        highest = 8000;
-        break;
-    case 5: value = typed / 50 * 50; lowest = 50; highest = 12000; break;
-    case 16:
-    case 18: value = typed / 100 * 100; lowest = 100; highest = 4800; break;
-    case 17:
-        value = typed <= 10000 ? typed / 50 * 50 : typed / 100 * 100;
-        lowest = 50;
-        highest = 24000;
-        break;
-    case 25: value = typed / 100 * 100; lowest = 100; highest = 30000; break;
-    case 37:
-        value = typed <= 5000 ? typed / 100 * 100 : 5000 + (typed - 5000) / 1000 * 1000;
-        lowest = 100;
-        highest = 10000;
-        break;
-    case 38: value = typed / 100 * 100; lowest = 200; highest = 10000; break;
-    case 53: value = typed / 100 * 100; lowest = 100; highest = 16000; break;
-    case 149: value = typed / 50 * 50; lowest = 100; highest = 26000; break;
-    case 150: value = typed / 50 * 50; lowest = 100; highest = 32000; break;
-    default: value = typed / 50 * 50; lowest = 50; highest = 26000; break;
+        case 4:
+            value = typed <= 4000 ? typed / 100 * 100 : 4000 + (typed - 4000) / 500 * 500;
+            lowest = 100;
+            highest = 8000;
+            break;
+        case 5:
+            value = typed / 50 * 50;
+            lowest = 50;
+            highest = 12000;
+            break;
+        case 16:
+        case 18:
+            value = typed / 100 * 100;
+            lowest = 100;
+            highest = 4800;
+            break;
+        case 17:
+            value = typed <= 10000 ? typed / 50 * 50 : typed / 100 * 100;
+            lowest = 50;
+            highest = 24000;
+            break;
+        case 25:
+            value = typed / 100 * 100;
+            lowest = 100;
+            highest = 30000;
+            break;
+        case 37:
+            value = typed <= 5000 ? typed / 100 * 100 : 5000 + (typed - 5000) / 1000 * 1000;
+            lowest = 100;
+            highest = 10000;
+            break;
+        case 38:
+            value = typed / 100 * 100;
+            lowest = 200;
+            highest = 10000;
+            break;
+        case 53:
+            value = typed / 100 * 100;
+            lowest = 100;
+            highest = 16000;
+            break;
+        case 149:
+            value = typed / 50 * 50;
+            lowest = 100;
+            highest = 26000;
+            break;
+        case 150:
+            value = typed / 50 * 50;
+            lowest = 100;
+            highest = 32000;
+            break;
+        default:
+            value = typed / 50 * 50;
+            lowest = 50;
+            highest = 26000;
+            break;
     }
     return std::clamp(value, lowest, highest);
 }
@@ -213,8 +280,8 @@ void PerformancePage::CreateControls(dui::MControl* page) {
     help(kDpiHelp, kDpiHelpRect, kTextDpiHelp);
     w.Create<dui::CImageButton>(kDpiReset, kDpiResetRect, kResetImage, 0, 0, page)->SetTooltipId(kTextDpiResetCaption);
     w.GetControl(kDpiReset)->SetTooltip(text(kTextDpiResetCaption));
-    label(kCountLabelRect, kTextStageCount, false)->SetAlignment(dui::kAlignRight | dui::kAlignVCenter |
-                                                                 dui::kAlignSingleLine);
+    label(kCountLabelRect, kTextStageCount, false)
+        ->SetAlignment(dui::kAlignRight | dui::kAlignVCenter | dui::kAlignSingleLine);
     w.Create<dui::DPIControl>(kDpiStages, kStagesRect, {}, 0, 0, page);
     w.Create<dui::DPISlider>(kDpiSlider, kSliderRect, {}, 0, 0, page);
     auto* send = w.Create<dui::MButton>(kDpiSend, kSendRect, text(kTextSend), 0, 0, page);
@@ -254,7 +321,8 @@ void PerformancePage::CreateControls(dui::MControl* page) {
     }
     auto* wake = w.Create<dui::CCheckButton>(kMotionWakeUp, kWakeRect, text(kTextMotionWakeUp), 0, 0, page);
     wake->SetTextId(kTextMotionWakeUp);
-    auto* lights = w.Create<dui::CCheckButton>(kLightsOffMoving, kLightsOffRect, text(kTextLightsOffMoving), 0, 0, page);
+    auto* lights =
+        w.Create<dui::CCheckButton>(kLightsOffMoving, kLightsOffRect, text(kTextLightsOffMoving), 0, 0, page);
     lights->SetTextId(kTextLightsOffMoving);
     auto* settings = w.Create<dui::MButton>(kMouseSettings, kMouseSettingsRect, text(kTextMouseSettings), 0, 0, page);
     settings->SetTextId(kTextMouseSettings);
@@ -423,28 +491,28 @@ void PerformancePage::OnFocus(int /*stage*/) {
 
 int PerformancePage::OnPageMessage(int id, int event, intptr_t param) {
     switch (id) {
-    case kDpiStages: return OnStages(event, param);
-    case kDpiSlider: return OnSlider(event);
-    case kResponseTime:
-        if (event == dui::kEventKillFocus) return OnResponseTimeTyped();
-        if (event == dui::kEventClick) return OnResponseTimeSent();
-        return 0;
-    default: break;
+        case kDpiStages: return OnStages(event, param);
+        case kDpiSlider: return OnSlider(event);
+        case kResponseTime:
+            if (event == dui::kEventKillFocus) return OnResponseTimeTyped();
+            if (event == dui::kEventClick) return OnResponseTimeSent();
+            return 0;
+        default: break;
     }
     if (event != dui::kEventClick) return 0;
     switch (id) {
-    case kDpiSend: Queue(kTaskDpiStages); return 1;
-    case kStageCount: return OnStageCount();
-    case kDpiReset: return OnDpiReset();
-    case kRateReset: return OnRateReset();
-    case kReportRate: return OnReportRate();
-    case kLiftOff1:
-    case kLiftOff2: return OnLiftOff();
-    case kSensorOption: return OnSensorOptions();
-    case kSleepTime: return OnSleepTime();
-    case kMotionWakeUp: return OnMotionOption(kMotionWakeUp, "move_wakeup");
-    case kLightsOffMoving: return OnMotionOption(kLightsOffMoving, "move_closelight");
-    default: return 0;
+        case kDpiSend: Queue(kTaskDpiStages); return 1;
+        case kStageCount: return OnStageCount();
+        case kDpiReset: return OnDpiReset();
+        case kRateReset: return OnRateReset();
+        case kReportRate: return OnReportRate();
+        case kLiftOff1:
+        case kLiftOff2: return OnLiftOff();
+        case kSensorOption: return OnSensorOptions();
+        case kSleepTime: return OnSleepTime();
+        case kMotionWakeUp: return OnMotionOption(kMotionWakeUp, "move_wakeup");
+        case kLightsOffMoving: return OnMotionOption(kLightsOffMoving, "move_closelight");
+        default: return 0;
     }
 }
 
@@ -465,8 +533,9 @@ int PerformancePage::OnStages(int event, intptr_t param) {
         return 1;
     }
     if (event == dui::kEventSecondary) {
-        const std::uint32_t colour = MousePaletteDlg::Pick(&m_host.Window(), stages->GetDPIColorValue(stage),
-                                                           [this](int text_id) { return m_host.LanguageText(text_id); });
+        const std::uint32_t colour =
+            MousePaletteDlg::Pick(&m_host.Window(), stages->GetDPIColorValue(stage),
+                                  [this](int text_id) { return m_host.LanguageText(text_id); });
         if (colour == 0) return 1;
         stages->SetDPIColorValue(stage, colour);
         StoreInt(ColourKey(stage), static_cast<int>(colour));

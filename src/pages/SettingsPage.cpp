@@ -69,8 +69,8 @@ constexpr Rect kQuestionsRect{1020, 680, 1200, 710};
 
 const std::vector<SettingsPage::LanguageItem>& SettingsPage::LanguageItems() {
     static const std::vector<LanguageItem> items = {
-        {2052, "简体中文"}, {1033, "English"},  {1066, "Tiếng Việt"}, {1049, "Русский язык"},
-        {1031, "Deutsch"},  {1036, "Français"}, {1034, "Españo"},     {1040, "Italiano"},
+        {2052, "简体中文"},  {1033, "English"},        {1066, "Tiếng Việt"}, {1049, "Русский язык"},
+        {1031, "Deutsch"},   {1036, "Français"},       {1034, "Españo"},     {1040, "Italiano"},
         {2070, "Português"}, {1041, "日本語にほんご"}, {1045, "Polski"},
     };
     return items;
@@ -115,12 +115,12 @@ void SettingsPage::CreateControls(dui::MControl* page) {
 
     button(w.Create<dui::MButton>(kFactoryReset, kFactoryResetRect, text(kTextFactoryReset), 0, 0, page),
            kTextFactoryReset);
-    button(w.Create<dui::MButton>(kCheckUpdate, kCheckUpdateRect, text(kTextCheckUpdate), 0, 0, page),
-           kTextCheckUpdate)
+    button(w.Create<dui::MButton>(kCheckUpdate, kCheckUpdateRect, text(kTextCheckUpdate), 0, 0, page), kTextCheckUpdate)
         ->SetEnabled(m_host.CanCheckForUpdates());
 
     label(kCopyright, kCopyrightRect, kTextCopyright, 11, false);
-    const std::pair<int, int> links[] = {{kWebsite, kTextWebsite}, {kFeedback, kTextFeedback}, {kQuestions, kTextQuestions}};
+    const std::pair<int, int> links[] = {
+        {kWebsite, kTextWebsite}, {kFeedback, kTextFeedback}, {kQuestions, kTextQuestions}};
     const Rect link_rects[] = {kWebsiteRect, kFeedbackRect, kQuestionsRect};
     for (int i = 0; i < 3; ++i) {
         auto* link = static_cast<dui::MControlFont*>(
@@ -162,19 +162,19 @@ void SettingsPage::Show() {
 int SettingsPage::OnPageMessage(int id, int event, intptr_t /*param*/) {
     if (event != dui::kEventClick) return 0;
     switch (id) {
-    case kBack: m_host.CloseSettingsPage(); return 1;
-    case kLanguage: OnLanguage(); return 1;
-    case kAutostart: OnAutostart(); return 1;
-    case kStartMinimised: OnStartMinimised(); return 1;
-    case kCloseToTray:
-    case kCloseExits: OnCloseMode(); return 1;
-    case kCheckUpdate:
-        if (m_host.CanCheckForUpdates()) m_host.QueueTask(kTaskSoftwareUpdate);
-        return 1;
-    case kFactoryReset:
-    case kHeaderFactoryReset:
-    case kInfoFactoryReset: RestoreFactorySettings(); return 1;
-    default: return 0;
+        case kBack: m_host.CloseSettingsPage(); return 1;
+        case kLanguage: OnLanguage(); return 1;
+        case kAutostart: OnAutostart(); return 1;
+        case kStartMinimised: OnStartMinimised(); return 1;
+        case kCloseToTray:
+        case kCloseExits: OnCloseMode(); return 1;
+        case kCheckUpdate:
+            if (m_host.CanCheckForUpdates()) m_host.QueueTask(kTaskSoftwareUpdate);
+            return 1;
+        case kFactoryReset:
+        case kHeaderFactoryReset:
+        case kInfoFactoryReset: RestoreFactorySettings(); return 1;
+        default: return 0;
     }
 }
 
@@ -214,7 +214,8 @@ void SettingsPage::OnCloseMode() {
 
 void SettingsPage::RestoreFactorySettings() {
     if (!m_host.IsDeviceConnected()) {
-        m_host.ShowMessage(m_host.LanguageText(kTextConnectFirst), m_host.LanguageText(kTextNotice), PageHost::kMessageOk);
+        m_host.ShowMessage(m_host.LanguageText(kTextConnectFirst), m_host.LanguageText(kTextNotice),
+                           PageHost::kMessageOk);
         return;
     }
     if (m_host.ShowMessage(m_host.LanguageText(kTextResetQuestion), m_host.LanguageText(kTextResetCaption),

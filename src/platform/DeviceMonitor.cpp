@@ -52,8 +52,7 @@ DeviceProperties CollectProperties(udev_device* device) {
     udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
     CopyProperty(hid, "HID_ID", properties);
     CopyProperty(hid, "HID_PHYS", properties);
-    udev_device* usb_interface =
-        udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_interface");
+    udev_device* usb_interface = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_interface");
     if (usb_interface != nullptr) {
         CopyProperty(usb_interface, "PRODUCT", properties);
         if (const char* number = udev_device_get_sysattr_value(usb_interface, "bInterfaceNumber")) {
@@ -65,19 +64,13 @@ DeviceProperties CollectProperties(udev_device* device) {
 
 }  // namespace
 
-void DeviceMonitor::UdevDeleter::operator()(udev* u) const {
-    udev_unref(u);
-}
+void DeviceMonitor::UdevDeleter::operator()(udev* u) const { udev_unref(u); }
 
-void DeviceMonitor::MonitorDeleter::operator()(udev_monitor* m) const {
-    udev_monitor_unref(m);
-}
+void DeviceMonitor::MonitorDeleter::operator()(udev_monitor* m) const { udev_monitor_unref(m); }
 
 DeviceMonitor::DeviceMonitor() = default;
 
-DeviceMonitor::~DeviceMonitor() {
-    Stop();
-}
+DeviceMonitor::~DeviceMonitor() { Stop(); }
 
 bool DeviceMonitor::Running() const {
     std::lock_guard lock(m_mutex);
@@ -94,10 +87,8 @@ bool DeviceMonitor::Start(Handler handler) {
         Log::Diag("device monitor: udev_new failed");
         return false;
     }
-    std::unique_ptr<udev_monitor, MonitorDeleter> monitor(
-        udev_monitor_new_from_netlink(context.get(), "udev"));
-    if (!monitor ||
-        udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "hidraw", nullptr) < 0 ||
+    std::unique_ptr<udev_monitor, MonitorDeleter> monitor(udev_monitor_new_from_netlink(context.get(), "udev"));
+    if (!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "hidraw", nullptr) < 0 ||
         udev_monitor_enable_receiving(monitor.get()) < 0 || udev_monitor_get_fd(monitor.get()) < 0) {
         Log::Diag("device monitor: no udev monitor");
         return false;
@@ -158,8 +149,7 @@ void DeviceMonitor::Stop() {
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable()) {
         const char byte = 1;
-        while (::write(m_wake_write.Get(), &byte, 1) < 0 && errno == EINTR) {
-        }
+        while (::write(m_wake_write.Get(), &byte, 1) < 0 && errno == EINTR) {}
         m_thread.join();
     }
     m_monitor.reset();

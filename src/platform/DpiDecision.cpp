@@ -7,16 +7,11 @@ int ScreenScaleFromDpi(int effective_dpi) {
         return 100;
     }
     switch (effective_dpi) {
-        case 120:
-            return 125;
-        case 144:
-            return 150;
-        case 168:
-            return 175;
-        case 192:
-            return 200;
-        default:
-            return 100;
+        case 120: return 125;
+        case 144: return 150;
+        case 168: return 175;
+        case 192: return 200;
+        default: return 100;
     }
 }
 

@@ -9,11 +9,9 @@ extern char** environ;
 
 namespace corvatt {
 
-Environment::Environment(std::map<std::string, std::string, std::less<>> vars)
-    : m_vars(std::move(vars)) {}
+Environment::Environment(std::map<std::string, std::string, std::less<>> vars) : m_vars(std::move(vars)) {}
 
-Environment::Environment(std::initializer_list<std::pair<const std::string, std::string>> vars)
-    : m_vars(vars) {}
+Environment::Environment(std::initializer_list<std::pair<const std::string, std::string>> vars) : m_vars(vars) {}
 
 Environment Environment::FromProcess() {
     Environment env;
@@ -33,9 +31,7 @@ std::string Environment::Get(std::string_view name) const {
     return it == m_vars.end() ? std::string() : it->second;
 }
 
-bool Environment::Has(std::string_view name) const {
-    return m_vars.find(name) != m_vars.end();
-}
+bool Environment::Has(std::string_view name) const { return m_vars.find(name) != m_vars.end(); }
 
 void Environment::Set(std::string name, std::string value) {
     m_vars.insert_or_assign(std::move(name), std::move(value));
@@ -57,8 +53,8 @@ std::string Environment::Home() const {
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* result = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 &&
-        result != nullptr && result->pw_dir != nullptr) {
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result != nullptr &&
+        result->pw_dir != nullptr) {
         return result->pw_dir;
     }
     return {};

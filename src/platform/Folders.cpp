@@ -33,12 +33,12 @@ std::string NormalFolder(const std::string& dir) {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -70,13 +70,9 @@ std::optional<Folders>& ProcessSlot() {
 
 }  // namespace
 
-std::string XdgConfigHome(const Environment& env) {
-    return XdgFolder(env, "XDG_CONFIG_HOME", ".config");
-}
+std::string XdgConfigHome(const Environment& env) { return XdgFolder(env, "XDG_CONFIG_HOME", ".config"); }
 
-std::string XdgDataHome(const Environment& env) {
-    return XdgFolder(env, "XDG_DATA_HOME", ".local/share");
-}
+std::string XdgDataHome(const Environment& env) { return XdgFolder(env, "XDG_DATA_HOME", ".local/share"); }
 
 std::string ExecutablePath() {
     std::vector<char> buffer(4096);
@@ -102,9 +98,7 @@ void Folders::SetInstallOverride(std::string dir) {
     ResolveInstallFolder();
 }
 
-void Folders::SetDataOverride(std::string dir) {
-    m_data_override = std::move(dir);
-}
+void Folders::SetDataOverride(std::string dir) { m_data_override = std::move(dir); }
 
 void Folders::ResolveInstallFolder() {
     if (!m_install_override.empty()) {
@@ -127,9 +121,7 @@ void Folders::ResolveInstallFolder() {
     }
 }
 
-std::string Folders::InstallFolder() const {
-    return m_install_folder;
-}
+std::string Folders::InstallFolder() const { return m_install_folder; }
 
 std::string Folders::InstallFolderNoSlash() const {
     std::string folder = m_install_folder;
@@ -146,9 +138,7 @@ std::string Folders::DataFolder(std::string_view app_name) const {
     return XdgDataHome(m_env) + "/" + std::string(app_name) + " Files/";
 }
 
-std::string Folders::ConfigHome() const {
-    return XdgConfigHome(m_env);
-}
+std::string Folders::ConfigHome() const { return XdgConfigHome(m_env); }
 
 void SetProcessFolders(Folders folders) {
     std::lock_guard lock(ProcessMutex());
@@ -164,17 +154,11 @@ const Folders& ProcessFolders() {
     return *slot;
 }
 
-std::string GetInstallFolder() {
-    return ProcessFolders().InstallFolder();
-}
+std::string GetInstallFolder() { return ProcessFolders().InstallFolder(); }
 
-std::string GetInstallFolderNoSlash() {
-    return ProcessFolders().InstallFolderNoSlash();
-}
+std::string GetInstallFolderNoSlash() { return ProcessFolders().InstallFolderNoSlash(); }
 
-std::string GetDataFolder(std::string_view app_name) {
-    return ProcessFolders().DataFolder(app_name);
-}
+std::string GetDataFolder(std::string_view app_name) { return ProcessFolders().DataFolder(app_name); }
 
 bool CreateFolderTree(const std::string& path) {
     if (path.empty()) {
@@ -184,8 +168,7 @@ bool CreateFolderTree(const std::string& path) {
         return true;
     }
     // Every parent named by the text before a "/" (errors ignored: existing parents are fine).
-    for (std::size_t pos = path.find('/', 1); pos != std::string::npos;
-         pos = path.find('/', pos + 1)) {
+    for (std::size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
         if (path[pos - 1] == '/') {
             continue;
         }

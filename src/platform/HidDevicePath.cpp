@@ -17,9 +17,7 @@ bool IsHex(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
 }
 
-bool IsDecimal(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
+bool IsDecimal(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
 
 std::optional<unsigned> ParseHex(std::string_view s, unsigned limit) {
     if (!IsHex(s) || s.size() > 8) {
@@ -83,8 +81,8 @@ std::optional<Ids> IdsFromDevPath(std::string_view devpath) {
             continue;
         }
         const auto fields = Split(part.substr(0, dot), ':');
-        if (fields.size() != 3 || fields[0].size() != 4 || fields[1].size() != 4 ||
-            fields[2].size() != 4 || !IsHex(fields[0])) {
+        if (fields.size() != 3 || fields[0].size() != 4 || fields[1].size() != 4 || fields[2].size() != 4 ||
+            !IsHex(fields[0])) {
             continue;
         }
         const auto vendor = ParseHex(fields[1], 0xFFFF);
@@ -125,10 +123,9 @@ std::optional<unsigned> InterfaceFromDevPath(std::string_view devpath) {
     for (const std::string_view part : Split(devpath, '/')) {
         const std::size_t dash = part.find('-');
         const std::size_t colon = part.find(':');
-        if (dash == std::string_view::npos || colon == std::string_view::npos || dash == 0 ||
-            colon < dash || !IsDecimal(part.substr(0, dash)) ||
-            part.substr(dash + 1, colon - dash - 1).find_first_not_of("0123456789.") !=
-                std::string_view::npos) {
+        if (dash == std::string_view::npos || colon == std::string_view::npos || dash == 0 || colon < dash ||
+            !IsDecimal(part.substr(0, dash)) ||
+            part.substr(dash + 1, colon - dash - 1).find_first_not_of("0123456789.") != std::string_view::npos) {
             continue;
         }
         const auto config_iface = Split(part.substr(colon + 1), '.');

@@ -70,8 +70,7 @@ std::string UnescapeValue(std::string_view text) {
 IniRegistry::IniRegistry(std::string file_path) : m_path(std::move(file_path)) {}
 
 std::string IniRegistry::DefaultPath(const Environment& env, std::string_view app_name) {
-    return XdgConfigHome(env) + "/" + std::string(app_name) +
-           "/registry.ini";
+    return XdgConfigHome(env) + "/" + std::string(app_name) + "/registry.ini";
 }
 
 std::string IniRegistry::Serialize(const RegistryTree& tree) {
@@ -127,21 +126,14 @@ RegistryTree IniRegistry::Parse(std::string_view text) {
 RegistryStatus IniRegistry::Load(RegistryTree& tree) const {
     std::string content;
     switch (ReadWholeFile(m_path, content)) {
-        case FileReadResult::kOk:
-            tree = Parse(content);
-            return RegistryStatus::kOk;
-        case FileReadResult::kMissing:
-            tree.Clear();
-            return RegistryStatus::kNotFound;
-        case FileReadResult::kError:
-            break;
+        case FileReadResult::kOk: tree = Parse(content); return RegistryStatus::kOk;
+        case FileReadResult::kMissing: tree.Clear(); return RegistryStatus::kNotFound;
+        case FileReadResult::kError: break;
     }
     return RegistryStatus::kError;
 }
 
-bool IniRegistry::Save(const RegistryTree& tree) const {
-    return WriteFileAtomically(m_path, Serialize(tree));
-}
+bool IniRegistry::Save(const RegistryTree& tree) const { return WriteFileAtomically(m_path, Serialize(tree)); }
 
 RegistryStatus IniRegistry::OpenKey(std::string_view key) {
     std::lock_guard lock(m_mutex);
@@ -168,8 +160,7 @@ bool IniRegistry::CreateKey(std::string_view key) {
     return Save(tree);
 }
 
-RegistryStatus IniRegistry::QueryValue(std::string_view key, std::string_view name,
-                                       std::string& value) {
+RegistryStatus IniRegistry::QueryValue(std::string_view key, std::string_view name, std::string& value) {
     std::lock_guard lock(m_mutex);
     RegistryTree tree;
     if (Load(tree) == RegistryStatus::kError) {

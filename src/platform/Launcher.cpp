@@ -11,11 +11,8 @@ bool ShellOpen(Launcher& launcher, const std::string& target) {
 
 const std::vector<std::vector<std::string>>& MouseSettingsCommands() {
     static const std::vector<std::vector<std::string>> kCommands = {
-        {"gnome-control-center", "mouse"},
-        {"systemsettings", "kcm_mouse"},
-        {"kcmshell6", "kcm_mouse"},
-        {"kcmshell5", "kcm_mouse"},
-        {"xfce4-mouse-settings"},
+        {"gnome-control-center", "mouse"}, {"systemsettings", "kcm_mouse"}, {"kcmshell6", "kcm_mouse"},
+        {"kcmshell5", "kcm_mouse"},        {"xfce4-mouse-settings"},
     };
     return kCommands;
 }

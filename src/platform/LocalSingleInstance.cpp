@@ -40,7 +40,7 @@ bool EnsurePrivateFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return false;
     }
@@ -60,8 +60,7 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
 bool PeerIsSameUser(int fd) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::getuid();
 }
 
 bool SendAll(int fd, std::string_view data) {
@@ -84,9 +83,8 @@ bool ReadLine(int fd, int timeout_ms, int wake_fd, std::string& line) {
     line.clear();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             return false;
         }
@@ -133,9 +131,7 @@ LocalSingleInstance::LocalSingleInstance(std::string folder, std::string app_nam
     }
 }
 
-LocalSingleInstance::~LocalSingleInstance() {
-    Release();
-}
+LocalSingleInstance::~LocalSingleInstance() { Release(); }
 
 std::string LocalSingleInstance::DefaultFolder(const Environment& env) {
     const std::string runtime = env.Get("XDG_RUNTIME_DIR");
@@ -152,13 +148,9 @@ std::string LocalSingleInstance::DefaultFolder(const Environment& env) {
     return temp + "/corvatt-" + std::to_string(::getuid());
 }
 
-std::string LocalSingleInstance::LockPath() const {
-    return m_folder + "/" + m_name + ".lock";
-}
+std::string LocalSingleInstance::LockPath() const { return m_folder + "/" + m_name + ".lock"; }
 
-std::string LocalSingleInstance::SocketPath() const {
-    return m_folder + "/" + m_name + ".sock";
-}
+std::string LocalSingleInstance::SocketPath() const { return m_folder + "/" + m_name + ".sock"; }
 
 SingleInstance::Claim LocalSingleInstance::TryClaim(CommandHandler handler) {
     std::lock_guard lock(m_mutex);
@@ -253,8 +245,7 @@ bool LocalSingleInstance::Send(std::string_view command, int wait_ms) {
     if (!FillAddress(SocketPath(), address)) {
         return false;
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
     UniqueFd fd;
     while (true) {
         fd.Reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -283,8 +274,7 @@ void LocalSingleInstance::Release() {
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable()) {
         const char byte = 1;
-        while (::write(m_wake_write.Get(), &byte, 1) < 0 && errno == EINTR) {
-        }
+        while (::write(m_wake_write.Get(), &byte, 1) < 0 && errno == EINTR) {}
         m_thread.join();
     }
     m_listen_fd.Reset();

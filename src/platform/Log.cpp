@@ -51,13 +51,9 @@ void Write(std::string_view line) {
 
 }  // namespace
 
-void Log::SetVerbosity(int v) {
-    State().verbosity.store(v < 0 ? 0 : v, std::memory_order_relaxed);
-}
+void Log::SetVerbosity(int v) { State().verbosity.store(v < 0 ? 0 : v, std::memory_order_relaxed); }
 
-int Log::Verbosity() {
-    return State().verbosity.load(std::memory_order_relaxed);
-}
+int Log::Verbosity() { return State().verbosity.load(std::memory_order_relaxed); }
 
 void Log::Diag(std::string_view text) {
     if (Verbosity() >= 1) {

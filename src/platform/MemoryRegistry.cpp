@@ -21,8 +21,7 @@ bool MemoryRegistry::CreateKey(std::string_view key) {
     return true;
 }
 
-RegistryStatus MemoryRegistry::QueryValue(std::string_view key, std::string_view name,
-                                          std::string& value) {
+RegistryStatus MemoryRegistry::QueryValue(std::string_view key, std::string_view name, std::string& value) {
     std::lock_guard lock(m_mutex);
     if (m_failing) {
         return RegistryStatus::kError;
@@ -35,8 +34,7 @@ RegistryStatus MemoryRegistry::QueryValue(std::string_view key, std::string_view
     return RegistryStatus::kOk;
 }
 
-bool MemoryRegistry::SetValue(std::string_view key, std::string_view name,
-                              std::string_view value) {
+bool MemoryRegistry::SetValue(std::string_view key, std::string_view name, std::string_view value) {
     std::lock_guard lock(m_mutex);
     if (m_failing || !RegistryTree::IsValidValueName(name) || !m_tree.SetValue(key, name, value)) {
         return false;

@@ -12,8 +12,7 @@ class MemoryRegistry : public Registry {
 public:
     RegistryStatus OpenKey(std::string_view key) override;
     bool CreateKey(std::string_view key) override;
-    RegistryStatus QueryValue(std::string_view key, std::string_view name,
-                              std::string& value) override;
+    RegistryStatus QueryValue(std::string_view key, std::string_view name, std::string& value) override;
     bool SetValue(std::string_view key, std::string_view name, std::string_view value) override;
     bool DeleteValue(std::string_view key, std::string_view name) override;
 

@@ -4,9 +4,7 @@ namespace corvatt {
 
 MemorySingleInstance::MemorySingleInstance(const MemoryInstanceBus& bus) : m_state(bus.Shared()) {}
 
-MemorySingleInstance::~MemorySingleInstance() {
-    Release();
-}
+MemorySingleInstance::~MemorySingleInstance() { Release(); }
 
 SingleInstance::Claim MemorySingleInstance::TryClaim(CommandHandler handler) {
     std::lock_guard lock(m_state->mutex);

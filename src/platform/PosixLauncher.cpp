@@ -15,9 +15,8 @@ namespace corvatt {
 namespace {
 
 bool IsExecutableFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -57,9 +56,7 @@ std::string PosixLauncher::FindProgram(std::string_view program, std::string_vie
     }
 }
 
-bool PosixLauncher::IsAvailable(std::string_view program) const {
-    return !FindProgram(program, m_search_path).empty();
-}
+bool PosixLauncher::IsAvailable(std::string_view program) const { return !FindProgram(program, m_search_path).empty(); }
 
 bool PosixLauncher::Spawn(const std::vector<std::string>& argv) {
     if (argv.empty()) {
@@ -99,8 +96,7 @@ bool PosixLauncher::Spawn(const std::vector<std::string>& argv) {
     // Reap the child so it does not linger as a zombie.
     std::thread([pid] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
 }

@@ -23,8 +23,7 @@ public:
     // Creates the key; true also when it already exists.
     virtual bool CreateKey(std::string_view key) = 0;
     // The stored text of a value, whatever its length.
-    virtual RegistryStatus QueryValue(std::string_view key, std::string_view name,
-                                      std::string& value) = 0;
+    virtual RegistryStatus QueryValue(std::string_view key, std::string_view name, std::string& value) = 0;
     // Stores a value under an existing key; false when the key does not exist.
     virtual bool SetValue(std::string_view key, std::string_view name, std::string_view value) = 0;
     // Removes a value; true when it is gone afterwards.
@@ -42,8 +41,7 @@ std::size_t RegistryValueBytes(std::string_view utf8_value);
 
 // Reads a value under the 255-byte rule: a value that does not fit fails with kError and
 // leaves `value` empty.
-RegistryStatus ReadRegistryString(Registry& registry, std::string_view key, std::string_view name,
-                                  std::string& value);
+RegistryStatus ReadRegistryString(Registry& registry, std::string_view key, std::string_view name, std::string& value);
 
 // Reads a value under the 255-byte rule and converts it like _wtoi: absent, too long or
 // non-numeric read as 0.
@@ -54,10 +52,8 @@ int ReadRegistryDecimal(Registry& registry, std::string_view key, std::string_vi
 int ReadRegistryInt(Registry& registry, std::string_view key, std::string_view name);
 
 // Writes under an existing key only; nothing is written when the key cannot be opened.
-bool WriteRegistryString(Registry& registry, std::string_view key, std::string_view name,
-                         std::string_view value);
+bool WriteRegistryString(Registry& registry, std::string_view key, std::string_view name, std::string_view value);
 // Writes the number as "%d".
-bool WriteRegistryDecimal(Registry& registry, std::string_view key, std::string_view name,
-                          int value);
+bool WriteRegistryDecimal(Registry& registry, std::string_view key, std::string_view name, int value);
 
 }  // namespace corvatt

@@ -22,13 +22,10 @@ bool IsSubKeyOf(std::string_view path, std::string_view parent) {
 
 }  // namespace
 
-bool RegistryTree::IsValidKeyPath(std::string_view path) {
-    return !path.empty() && !HasControl(path);
-}
+bool RegistryTree::IsValidKeyPath(std::string_view path) { return !path.empty() && !HasControl(path); }
 
 bool RegistryTree::IsValidValueName(std::string_view name) {
-    return !HasControl(name) && name.find('=') == std::string_view::npos &&
-           (name.empty() || name.front() != '[');
+    return !HasControl(name) && name.find('=') == std::string_view::npos && (name.empty() || name.front() != '[');
 }
 
 RegistryTree::Key* RegistryTree::FindKey(std::string_view path) {
@@ -56,8 +53,7 @@ void RegistryTree::AddKey(std::string_view path) {
     }
 }
 
-const RegistryTree::Value* RegistryTree::FindValue(std::string_view key,
-                                                   std::string_view name) const {
+const RegistryTree::Value* RegistryTree::FindValue(std::string_view key, std::string_view name) const {
     const Key* found = FindKey(key);
     if (found == nullptr) {
         return nullptr;
@@ -91,8 +87,7 @@ void RegistryTree::DeleteValue(std::string_view key, std::string_view name) {
     if (found == nullptr) {
         return;
     }
-    std::erase_if(found->values,
-                  [name](const Value& value) { return text::EqualsNoCaseAscii(value.name, name); });
+    std::erase_if(found->values, [name](const Value& value) { return text::EqualsNoCaseAscii(value.name, name); });
 }
 
 }  // namespace corvatt

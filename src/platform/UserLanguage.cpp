@@ -41,8 +41,7 @@ int LanguageIdFromLocale(std::string_view locale) {
 
     if (language == "zh") {
         // Traditional script for Taiwan, Hong Kong and Macau, or when named.
-        if (territory == "tw" || territory == "hk" || territory == "mo" ||
-            territory.starts_with("hant")) {
+        if (territory == "tw" || territory == "hk" || territory == "mo" || territory.starts_with("hant")) {
             return kChineseTraditional;
         }
         return 2052;

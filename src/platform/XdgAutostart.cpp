@@ -80,12 +80,8 @@ bool XdgAutostart::Enable(const std::string& executable_path) {
     return WriteFileAtomically(m_path, text, 0644);
 }
 
-bool XdgAutostart::Disable() {
-    return ::unlink(m_path.c_str()) == 0 || errno == ENOENT;
-}
+bool XdgAutostart::Disable() { return ::unlink(m_path.c_str()) == 0 || errno == ENOENT; }
 
-bool XdgAutostart::IsEnabled() const {
-    return ::access(m_path.c_str(), F_OK) == 0;
-}
+bool XdgAutostart::IsEnabled() const { return ::access(m_path.c_str(), F_OK) == 0; }
 
 }  // namespace corvatt

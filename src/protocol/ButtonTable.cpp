@@ -15,17 +15,17 @@ void Put(std::uint8_t* entry, int b0, int b1, int b2) {
 
 void MouseFunction(std::uint8_t* e, int v) {
     switch (v) {
-    case 1: Put(e, 0x10, 0x01, 0x00); break;
-    case 2: Put(e, 0x10, 0x04, 0x00); break;
-    case 3: Put(e, 0x10, 0x02, 0x00); break;
-    case 4: Put(e, 0x30, 0x32, 0x03); break;
-    case 5: Put(e, 0x10, 0x10, 0x00); break;
-    case 6: Put(e, 0x10, 0x08, 0x00); break;
-    case 7: Put(e, 0x20, 0x01, 0x00); break;
-    case 8: Put(e, 0x20, 0xFF, 0x00); break;
-    case 9: Put(e, 0x10, 0x00, 0xF5); break;
-    case 10: Put(e, 0x10, 0x00, 0xF6); break;
-    default: Put(e, 0x10, 0x00, 0x00); break;
+        case 1: Put(e, 0x10, 0x01, 0x00); break;
+        case 2: Put(e, 0x10, 0x04, 0x00); break;
+        case 3: Put(e, 0x10, 0x02, 0x00); break;
+        case 4: Put(e, 0x30, 0x32, 0x03); break;
+        case 5: Put(e, 0x10, 0x10, 0x00); break;
+        case 6: Put(e, 0x10, 0x08, 0x00); break;
+        case 7: Put(e, 0x20, 0x01, 0x00); break;
+        case 8: Put(e, 0x20, 0xFF, 0x00); break;
+        case 9: Put(e, 0x10, 0x00, 0xF5); break;
+        case 10: Put(e, 0x10, 0x00, 0xF6); break;
+        default: Put(e, 0x10, 0x00, 0x00); break;
     }
 }
 
@@ -79,18 +79,18 @@ void SpecialFunction(std::uint8_t* e, int v) {
 
 void SystemShortcut(std::uint8_t* e, int v) {
     switch (v) {
-    case 1: Put(e, 0x80, 0x6F, 0x00); break;
-    case 2: Put(e, 0x80, 0x70, 0x00); break;
-    case 3: Put(e, 0x80, 0x92, 0x01); break;
-    case 4: Put(e, 0x80, 0x94, 0x01); break;
-    case 5: Put(e, 0x80, 0x23, 0x02); break;
-    case 6: Put(e, 0x80, 0x8A, 0x01); break;
-    case 7: Put(e, 0x70, 0x08, 0x07); break;   // Win+D
-    case 8: Put(e, 0x70, 0x08, 0x2B); break;   // Win+Tab
-    case 9: Put(e, 0x70, 0x01, 0x06); break;   // Ctrl+C
-    case 10: Put(e, 0x70, 0x01, 0x19); break;  // Ctrl+V
-    case 11: Put(e, 0x70, 0x01, 0x1B); break;  // Ctrl+X
-    default: Put(e, 0x80, 0x00, 0x00); break;
+        case 1: Put(e, 0x80, 0x6F, 0x00); break;
+        case 2: Put(e, 0x80, 0x70, 0x00); break;
+        case 3: Put(e, 0x80, 0x92, 0x01); break;
+        case 4: Put(e, 0x80, 0x94, 0x01); break;
+        case 5: Put(e, 0x80, 0x23, 0x02); break;
+        case 6: Put(e, 0x80, 0x8A, 0x01); break;
+        case 7: Put(e, 0x70, 0x08, 0x07); break;   // Win+D
+        case 8: Put(e, 0x70, 0x08, 0x2B); break;   // Win+Tab
+        case 9: Put(e, 0x70, 0x01, 0x06); break;   // Ctrl+C
+        case 10: Put(e, 0x70, 0x01, 0x19); break;  // Ctrl+V
+        case 11: Put(e, 0x70, 0x01, 0x1B); break;  // Ctrl+X
+        default: Put(e, 0x80, 0x00, 0x00); break;
     }
 }
 
@@ -114,16 +114,16 @@ bool ApplyAssignment(ButtonTable& table, const KeyAssignment& a, const std::vect
     const int v = a.macro_value;
     const int w = a.macro_value2;
     switch (a.macro_type) {
-    case 1: MouseFunction(e, v); break;
-    case 2: KeyboardKey(e, v, w); break;
-    case 3: Multimedia(e, v); break;
-    case 4: Macro(e, a.key_code, v, macros); break;
-    case 5: DpiFunction(e, v); break;
-    case 6: SpecialFunction(e, v); break;
-    case 7: Put(e, 0x30, v, w); break;
-    case 8: SystemShortcut(e, v); break;
-    case 9: Put(e, 0x60, 0x00, 0x00); break;
-    default: break;
+        case 1: MouseFunction(e, v); break;
+        case 2: KeyboardKey(e, v, w); break;
+        case 3: Multimedia(e, v); break;
+        case 4: Macro(e, a.key_code, v, macros); break;
+        case 5: DpiFunction(e, v); break;
+        case 6: SpecialFunction(e, v); break;
+        case 7: Put(e, 0x30, v, w); break;
+        case 8: SystemShortcut(e, v); break;
+        case 9: Put(e, 0x60, 0x00, 0x00); break;
+        default: break;
     }
     return true;
 }

@@ -17,7 +17,7 @@ struct DeviceInfoValues {
     int highest_rate_code = 4;    // 4 to 7 from the capability byte
     std::uint8_t battery_a = 0;
     std::uint8_t battery_b = 0;
-    std::uint8_t link_state = 0;  // 0 = no mouse linked
+    std::uint8_t link_state = 0;   // 0 = no mouse linked
     std::string receiver_version;  // "%X%02X" of the 0x20 reply
 };
 

@@ -45,23 +45,23 @@ int EncodeMacroRecords(const std::vector<MacroRecord>& records, std::vector<std:
         int code = 0;
         int data = 0;
         switch (r.type) {
-        case kKeyDown:
-            code = TakesModifierPath(r.value) ? 0x20 : 0x30;
-            data = TakesModifierPath(r.value) ? ModifierBit(r.value) : VirtualKeyToUsage(r.value);
-            break;
-        case kKeyUp:
-            code = TakesModifierPath(r.value) ? 0xA0 : 0xB0;
-            data = TakesModifierPath(r.value) ? ModifierBit(r.value) : VirtualKeyToUsage(r.value);
-            break;
-        case kButtonDown:
-            code = 0x10;
-            data = r.value;
-            break;
-        case kButtonUp:
-            code = 0x90;
-            data = r.value;
-            break;
-        default: continue;
+            case kKeyDown:
+                code = TakesModifierPath(r.value) ? 0x20 : 0x30;
+                data = TakesModifierPath(r.value) ? ModifierBit(r.value) : VirtualKeyToUsage(r.value);
+                break;
+            case kKeyUp:
+                code = TakesModifierPath(r.value) ? 0xA0 : 0xB0;
+                data = TakesModifierPath(r.value) ? ModifierBit(r.value) : VirtualKeyToUsage(r.value);
+                break;
+            case kButtonDown:
+                code = 0x10;
+                data = r.value;
+                break;
+            case kButtonUp:
+                code = 0x90;
+                data = r.value;
+                break;
+            default: continue;
         }
         events.push_back(static_cast<std::uint8_t>(code));
         events.push_back(0x01);

@@ -48,18 +48,18 @@ void ProtocolTasks::SetSleepFunction(SleepFunction sleep) {
 
 bool ProtocolTasks::RunTask(int code) {
     switch (static_cast<DeviceTask>(code)) {
-    case DeviceTask::kSendAllSettings: SendAllSettings(); return true;
-    case DeviceTask::kSendButtons: SendButtons(); return true;
-    case DeviceTask::kSendLighting: SendLighting(); return true;
-    case DeviceTask::kSendDpiStages: SendDpiStages(); return true;
-    case DeviceTask::kSendDpiColours: SendDpiColours(); return true;
-    case DeviceTask::kSendReportRate: SendReportRate(); return true;
-    case DeviceTask::kSendLiftOff: SendSensorOptions(); return true;
-    case DeviceTask::kSendSleepOptions: SendPowerOptions(); return true;
-    case DeviceTask::kLightingReset: ResetLighting(); return true;
-    case DeviceTask::kResendDpiStages: RestoreDpiDefaults(); return true;
-    case DeviceTask::kFactoryReset: FactoryReset(); return true;
-    default: return false;
+        case DeviceTask::kSendAllSettings: SendAllSettings(); return true;
+        case DeviceTask::kSendButtons: SendButtons(); return true;
+        case DeviceTask::kSendLighting: SendLighting(); return true;
+        case DeviceTask::kSendDpiStages: SendDpiStages(); return true;
+        case DeviceTask::kSendDpiColours: SendDpiColours(); return true;
+        case DeviceTask::kSendReportRate: SendReportRate(); return true;
+        case DeviceTask::kSendLiftOff: SendSensorOptions(); return true;
+        case DeviceTask::kSendSleepOptions: SendPowerOptions(); return true;
+        case DeviceTask::kLightingReset: ResetLighting(); return true;
+        case DeviceTask::kResendDpiStages: RestoreDpiDefaults(); return true;
+        case DeviceTask::kFactoryReset: FactoryReset(); return true;
+        default: return false;
     }
 }
 
@@ -137,8 +137,7 @@ void ProtocolTasks::ReadSettingsBack(const SensorCaps& sensor) {
     OutputReport colours = BuildReadRequest(command::kReadDpiColours);
     if (Exchange(colours)) {
         for (int n = 0; n < kDpiStageCount; ++n) {
-            StoreInt(StageKey("dpi_group%d_rgb", n),
-                     Rgb(colours[4 + 3 * n], colours[5 + 3 * n], colours[6 + 3 * n]));
+            StoreInt(StageKey("dpi_group%d_rgb", n), Rgb(colours[4 + 3 * n], colours[5 + 3 * n], colours[6 + 3 * n]));
         }
     }
 
@@ -177,9 +176,8 @@ void ProtocolTasks::ReadReceiverVersion() {
     DeviceInfoValues info = m_state.Info();
     info.receiver_version = version;
     m_state.SetInfo(info);
-    m_ui.SetInformationLine(kReceiverVersionLine,
-                            text::Format("%s: %s.%s", m_ui.LanguageText(kTextReceiverVersion),
-                                         text::Left(version, 1), text::Right(version, 2)));
+    m_ui.SetInformationLine(kReceiverVersionLine, text::Format("%s: %s.%s", m_ui.LanguageText(kTextReceiverVersion),
+                                                               text::Left(version, 1), text::Right(version, 2)));
     m_ui.SetInformationLine(kFirmwareStatusLine, m_ui.LanguageText(kTextFirmwareStatus));
 }
 
@@ -245,8 +243,8 @@ bool ProtocolTasks::SendMacro(int button_code, int macro_id) {
     bool cut = false;
     const std::vector<std::uint8_t> data = BuildMacroData(button_code, events, &cut);
     if (cut) {
-        Log::Diag(text::Format("0x08: macro %d has %d events, only the first %d are sent", macro_id, count,
-                               kMaxMacroEvents));
+        Log::Diag(
+            text::Format("0x08: macro %d has %d events, only the first %d are sent", macro_id, count, kMaxMacroEvents));
     }
     bool all_sent = true;
     for (OutputReport report : BuildMacroReports(data)) {

@@ -24,8 +24,7 @@ class ProtocolTasks {
 public:
     using SleepFunction = std::function<void(std::chrono::milliseconds)>;
 
-    ProtocolTasks(DeviceManager& devices, ConfigStore& store, DeviceState& state, ModelContext& model,
-                  ProtocolUi& ui);
+    ProtocolTasks(DeviceManager& devices, ConfigStore& store, DeviceState& state, ModelContext& model, ProtocolUi& ui);
 
     // Replaces the 100 ms pause of the lighting reset (tests use a virtual clock).
     void SetSleepFunction(SleepFunction sleep);

@@ -104,40 +104,40 @@ OutputReport BuildLightingReport(const LightRecord& light) {
     report[3] = 0x01;
     const std::uint8_t brightness_speed = Low(light.brightness * 16 + light.speed);
     switch (light.mode) {
-    case 0:
-    case 4:
-    case 5:
-        report[4] = 2;
-        report[5] = Low(light.mode);
-        report[6] = brightness_speed;
-        break;
-    case 1:
-        report[4] = 3;
-        report[5] = 1;
-        report[6] = brightness_speed;
-        report[7] = 0;
-        break;
-    case 2:
-        report[4] = 24;
-        report[5] = 2;
-        report[6] = brightness_speed;
-        report[7] = 7;
-        for (int c = 0; c < 7; ++c) {
-            const int colour = light.ColorValue(c);
-            report[8 + 3 * c] = Red(colour);
-            report[9 + 3 * c] = Green(colour);
-            report[10 + 3 * c] = Blue(colour);
-        }
-        break;
-    case 3:
-        report[4] = 5;
-        report[5] = 3;
-        report[6] = brightness_speed;
-        report[7] = Red(light.color_value1);
-        report[8] = Green(light.color_value1);
-        report[9] = Blue(light.color_value1);
-        break;
-    default: break;
+        case 0:
+        case 4:
+        case 5:
+            report[4] = 2;
+            report[5] = Low(light.mode);
+            report[6] = brightness_speed;
+            break;
+        case 1:
+            report[4] = 3;
+            report[5] = 1;
+            report[6] = brightness_speed;
+            report[7] = 0;
+            break;
+        case 2:
+            report[4] = 24;
+            report[5] = 2;
+            report[6] = brightness_speed;
+            report[7] = 7;
+            for (int c = 0; c < 7; ++c) {
+                const int colour = light.ColorValue(c);
+                report[8 + 3 * c] = Red(colour);
+                report[9 + 3 * c] = Green(colour);
+                report[10 + 3 * c] = Blue(colour);
+            }
+            break;
+        case 3:
+            report[4] = 5;
+            report[5] = 3;
+            report[6] = brightness_speed;
+            report[7] = Red(light.color_value1);
+            report[8] = Green(light.color_value1);
+            report[9] = Blue(light.color_value1);
+            break;
+        default: break;
     }
     return report;
 }

@@ -9,7 +9,7 @@ struct SensorCaps {
     int sensor_code = 0;
     int highest_dpi = 26000;  // used for clamping
     int dpi_step = 50;
-    std::string step_text = "50";         // slider description texts
+    std::string step_text = "50";  // slider description texts
     std::string highest_text = "26000";
     int slider_highest_code = 520;
     bool sets_second_value = false;  // codes 149 and 150 set the slider's second value to 2

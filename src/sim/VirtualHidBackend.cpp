@@ -76,8 +76,7 @@ struct VirtualHidBackend::Core {
         if (virtual_time) {
             return virtual_now;
         }
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch)
-            .count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch).count();
     }
 
     SimDevice* Find(int id) {
@@ -131,8 +130,7 @@ struct VirtualHidBackend::Core {
         }
     }
 
-    void Queue(SimDevice& device, std::deque<Pending>& queue, const VirtualMouse::Report& report,
-               int delay_ms) {
+    void Queue(SimDevice& device, std::deque<Pending>& queue, const VirtualMouse::Report& report, int delay_ms) {
         queue.push_back(Pending{Now() + delay_ms, std::vector<std::uint8_t>(report.begin(), report.end())});
         (void)device;
         cv.notify_all();
@@ -167,14 +165,9 @@ struct VirtualHidBackend::Core {
                 fault = FaultSpec{};
             }
             switch (kind) {
-                case SimFault::kNone:
-                    Queue(*device, device->replies, *reply, 0);
-                    break;
-                case SimFault::kNoReply:
-                    break;
-                case SimFault::kLateReply:
-                    Queue(*device, device->replies, *reply, delay_ms);
-                    break;
+                case SimFault::kNone: Queue(*device, device->replies, *reply, 0); break;
+                case SimFault::kNoReply: break;
+                case SimFault::kLateReply: Queue(*device, device->replies, *reply, delay_ms); break;
                 case SimFault::kBusyReply:
                     (*reply)[1] = 0x01;
                     Queue(*device, device->replies, *reply, 0);
@@ -189,17 +182,14 @@ struct VirtualHidBackend::Core {
                     Queue(*device, device->replies, junk, 0);
                     break;
                 }
-                case SimFault::kUnplugDuringExchange:
-                    events = Remove(*device);
-                    break;
+                case SimFault::kUnplugDuringExchange: events = Remove(*device); break;
             }
         }
         Post(events);
         return result;
     }
 
-    int Read(int id, int interface_number, std::uint8_t* data, std::size_t len, int timeout_ms,
-             bool* woken) {
+    int Read(int id, int interface_number, std::uint8_t* data, std::size_t len, int timeout_ms, bool* woken) {
         std::unique_lock lock(mutex);
         const std::int64_t deadline = Now() + std::max(timeout_ms, 0);
         for (;;) {
@@ -321,19 +311,18 @@ std::shared_ptr<VirtualHidBackend> VirtualHidBackend::Create(std::string_view li
 const std::vector<std::uint8_t>& VirtualHidBackend::InterfaceDescriptor(int interface_number) {
     static const std::vector<std::uint8_t> kDescriptors[kInterfaceCount] = {
         // boot mouse: three buttons, X, Y, wheel
-        {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19, 0x01, 0x29,
-         0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05,
-         0x81, 0x03, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x09, 0x38, 0x15, 0x81, 0x25, 0x7F, 0x75,
-         0x08, 0x95, 0x03, 0x81, 0x06, 0xC0, 0xC0},
+        {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19, 0x01, 0x29, 0x03, 0x15, 0x00,
+         0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02, 0x95, 0x01, 0x75, 0x05, 0x81, 0x03, 0x05, 0x01, 0x09, 0x30,
+         0x09, 0x31, 0x09, 0x38, 0x15, 0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x03, 0x81, 0x06, 0xC0, 0xC0},
         // consumer control
-        {0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x03, 0x19, 0x00, 0x2A, 0xFF,
-         0x03, 0x75, 0x10, 0x95, 0x01, 0x81, 0x00, 0xC0},
+        {0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x03, 0x19,
+         0x00, 0x2A, 0xFF, 0x03, 0x75, 0x10, 0x95, 0x01, 0x81, 0x00, 0xC0},
         // vendor 0xFF01/0x0010, 64-byte input and output reports
-        {0x06, 0x01, 0xFF, 0x09, 0x10, 0xA1, 0x01, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75,
-         0x08, 0x95, 0x40, 0x81, 0x02, 0x09, 0x02, 0x95, 0x40, 0x91, 0x02, 0xC0},
+        {0x06, 0x01, 0xFF, 0x09, 0x10, 0xA1, 0x01, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
+         0x75, 0x08, 0x95, 0x40, 0x81, 0x02, 0x09, 0x02, 0x95, 0x40, 0x91, 0x02, 0xC0},
         // upgrade 0xFFEF/0x0000
-        {0x06, 0xEF, 0xFF, 0x09, 0x00, 0xA1, 0x01, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75,
-         0x08, 0x95, 0x40, 0x81, 0x02, 0x09, 0x02, 0x95, 0x40, 0x91, 0x02, 0xC0},
+        {0x06, 0xEF, 0xFF, 0x09, 0x00, 0xA1, 0x01, 0x09, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
+         0x75, 0x08, 0x95, 0x40, 0x81, 0x02, 0x09, 0x02, 0x95, 0x40, 0x91, 0x02, 0xC0},
     };
     static const std::vector<std::uint8_t> kNone;
     if (interface_number < 0 || interface_number >= kInterfaceCount) {
@@ -500,9 +489,7 @@ bool VirtualHidBackend::InjectFault(int id, FaultSpec fault) {
     return true;
 }
 
-bool VirtualHidBackend::ClearFault(int id) {
-    return InjectFault(id, FaultSpec{});
-}
+bool VirtualHidBackend::ClearFault(int id) { return InjectFault(id, FaultSpec{}); }
 
 bool VirtualHidBackend::PushInputReport(int id, const std::vector<std::uint8_t>& report) {
     std::lock_guard lock(m_core->mutex);

@@ -12,9 +12,7 @@ namespace {
 
 constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 
-bool WriteSucceeded(int rc) {
-    return rc == SQLiteDB::kOk || rc == SQLiteDB::kRow || rc == SQLiteDB::kDone;
-}
+bool WriteSucceeded(int rc) { return rc == SQLiteDB::kOk || rc == SQLiteDB::kRow || rc == SQLiteDB::kDone; }
 
 bool FileExists(const std::string& path) {
     struct stat info {};
@@ -175,9 +173,7 @@ const std::vector<std::string>& ConfigStore::SchemaStatements() {
     return statements;
 }
 
-bool ConfigStore::OpenDatabase(const std::string& name) {
-    return OpenDatabase(DataFolder(), name);
-}
+bool ConfigStore::OpenDatabase(const std::string& name) { return OpenDatabase(DataFolder(), name); }
 
 bool ConfigStore::OpenDatabase(const std::string& data_folder, const std::string& name) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);

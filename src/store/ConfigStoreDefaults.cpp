@@ -66,12 +66,8 @@ struct DefaultLight {
 
 // In the order of the enable flags light_1 .. light_6.
 constexpr DefaultLight kDefaultLights[6] = {
-    {1, "流光", 3, 280},
-    {2, "呼吸", 2067, 281},
-    {3, "常亮", 17, 282},
-    {4, "霓虹", 3, 283},
-    {5, "七彩波浪", 3, 284},
-    {0, "关闭", 0, 285},
+    {1, "流光", 3, 280}, {2, "呼吸", 2067, 281},  {3, "常亮", 17, 282},
+    {4, "霓虹", 3, 283}, {5, "七彩波浪", 3, 284}, {0, "关闭", 0, 285},
 };
 
 constexpr int32_t kDefaultLightColours[7] = {255, 65280, 16711680, 16776960, 65535, 16711935, 16777215};
@@ -101,29 +97,26 @@ int32_t ConfigStore::ParseColour(const std::string& colour_text) {
     int green = 0;
     int blue = 0;
     switch (text::CharCount(digits)) {
-    case 6:
-        red = HexPart(digits, 0, 2);
-        green = HexPart(digits, 2, 2);
-        blue = HexPart(digits, 4, 2);
-        break;
-    case 5:
-        red = HexPart(digits, 0, 2);
-        green = HexPart(digits, 2, 2);
-        blue = HexPart(digits, 4, 1);
-        break;
-    case 4:
-        red = HexPart(digits, 0, 2);
-        green = HexPart(digits, 2, 2);
-        break;
-    case 3:
-        red = HexPart(digits, 0, 2);
-        green = HexPart(digits, 2, 1);
-        break;
-    case 2:
-        red = HexPart(digits, 0, 2);
-        break;
-    default:
-        break;
+        case 6:
+            red = HexPart(digits, 0, 2);
+            green = HexPart(digits, 2, 2);
+            blue = HexPart(digits, 4, 2);
+            break;
+        case 5:
+            red = HexPart(digits, 0, 2);
+            green = HexPart(digits, 2, 2);
+            blue = HexPart(digits, 4, 1);
+            break;
+        case 4:
+            red = HexPart(digits, 0, 2);
+            green = HexPart(digits, 2, 2);
+            break;
+        case 3:
+            red = HexPart(digits, 0, 2);
+            green = HexPart(digits, 2, 1);
+            break;
+        case 2: red = HexPart(digits, 0, 2); break;
+        default: break;
     }
     return red + green * 256 + blue * 65536;
 }

@@ -12,9 +12,7 @@ namespace corvatt {
 
 // Reached only for a handle that a plain close could not release (statements still
 // alive): the connection is then freed once its last statement is finalized.
-void SQLiteDB::Closer::operator()(sqlite3* db) const {
-    sqlite3_close_v2(db);
-}
+void SQLiteDB::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 SQLiteDB::~SQLiteDB() {
     if (m_handle) {
@@ -54,9 +52,7 @@ bool SQLiteDB::Close() {
     return true;
 }
 
-bool SQLiteDB::InTransaction() const {
-    return m_handle && sqlite3_get_autocommit(m_handle.get()) == 0;
-}
+bool SQLiteDB::InTransaction() const { return m_handle && sqlite3_get_autocommit(m_handle.get()) == 0; }
 
 int SQLiteDB::Execute(const char* sql, ExecCallback callback, void* argument) {
     if (!m_handle || sql == nullptr) return kMisuse;

@@ -6,15 +6,11 @@
 
 namespace corvatt {
 
-void SQLiteStatement::Finalizer::operator()(sqlite3_stmt* stmt) const {
-    sqlite3_finalize(stmt);
-}
+void SQLiteStatement::Finalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 SQLiteStatement::~SQLiteStatement() = default;
 
-void SQLiteStatement::Finalize() {
-    m_handle.reset();
-}
+void SQLiteStatement::Finalize() { m_handle.reset(); }
 
 int SQLiteStatement::BindInt(int index, int32_t value) {
     if (!m_handle) return SQLiteDB::kMisuse;

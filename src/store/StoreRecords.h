@@ -79,27 +79,27 @@ struct MacroRecord {
 
 inline int32_t LightRecord::ColorValue(int index) const {
     switch (index) {
-    case 0: return color_value1;
-    case 1: return color_value2;
-    case 2: return color_value3;
-    case 3: return color_value4;
-    case 4: return color_value5;
-    case 5: return color_value6;
-    case 6: return color_value7;
-    default: return 0;
+        case 0: return color_value1;
+        case 1: return color_value2;
+        case 2: return color_value3;
+        case 3: return color_value4;
+        case 4: return color_value5;
+        case 5: return color_value6;
+        case 6: return color_value7;
+        default: return 0;
     }
 }
 
 inline void LightRecord::SetColorValue(int index, int32_t colour) {
     switch (index) {
-    case 0: color_value1 = colour; break;
-    case 1: color_value2 = colour; break;
-    case 2: color_value3 = colour; break;
-    case 3: color_value4 = colour; break;
-    case 4: color_value5 = colour; break;
-    case 5: color_value6 = colour; break;
-    case 6: color_value7 = colour; break;
-    default: break;
+        case 0: color_value1 = colour; break;
+        case 1: color_value2 = colour; break;
+        case 2: color_value3 = colour; break;
+        case 3: color_value4 = colour; break;
+        case 4: color_value5 = colour; break;
+        case 5: color_value6 = colour; break;
+        case 6: color_value7 = colour; break;
+        default: break;
     }
 }
 

@@ -39,8 +39,8 @@ struct File {
 };
 
 // The real file lives right after ours, suitably aligned.
-constexpr size_t kFileSpace = (sizeof(File) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                              alignof(std::max_align_t);
+constexpr size_t kFileSpace =
+    (sizeof(File) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 File* Of(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
 sqlite3_vfs* Base(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
@@ -55,8 +55,8 @@ void Forget(File* f) {
 
 int Flush(File* f) {
     const int rc = f->pending.empty() ? SQLITE_OK
-                                      : Real(f)->xWrite(f->real, f->pending.data(),
-                                                        static_cast<int>(f->pending.size()), f->pending_start);
+                                      : Real(f)->xWrite(f->real, f->pending.data(), static_cast<int>(f->pending.size()),
+                                                        f->pending_start);
     Forget(f);
     return rc;
 }
@@ -244,8 +244,9 @@ int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pointer) {
 
 // One table per version of the file's own methods, so SQLite sees what the file can do
 // (no shared memory: no write-ahead log).
-#define CORVATT_V1_METHODS Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, \
-                           FileControl, SectorSize, DeviceCharacteristics
+#define CORVATT_V1_METHODS                                                                                  \
+    Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize, \
+        DeviceCharacteristics
 const sqlite3_io_methods kMethods[3] = {
     {1, CORVATT_V1_METHODS, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {2, CORVATT_V1_METHODS, ShmMap, ShmLock, ShmBarrier, ShmUnmap, nullptr, nullptr},
@@ -253,9 +254,7 @@ const sqlite3_io_methods kMethods[3] = {
 };
 #undef CORVATT_V1_METHODS
 
-bool IsOurs(const sqlite3_file* file) {
-    return file->pMethods >= &kMethods[0] && file->pMethods <= &kMethods[2];
-}
+bool IsOurs(const sqlite3_file* file) { return file->pMethods >= &kMethods[0] && file->pMethods <= &kMethods[2]; }
 
 int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
     File* f = new (file) File{};
@@ -281,9 +280,7 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
     return SQLITE_OK;
 }
 
-int Delete(sqlite3_vfs* vfs, const char* name, int sync_dir) {
-    return Base(vfs)->xDelete(Base(vfs), name, sync_dir);
-}
+int Delete(sqlite3_vfs* vfs, const char* name, int sync_dir) { return Base(vfs)->xDelete(Base(vfs), name, sync_dir); }
 int Access(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
     return Base(vfs)->xAccess(Base(vfs), name, flags, result);
 }
@@ -302,18 +299,14 @@ int CurrentTime(sqlite3_vfs* vfs, double* now) { return Base(vfs)->xCurrentTime(
 int GetLastError(sqlite3_vfs* vfs, int size, char* out) {
     return Base(vfs)->xGetLastError ? Base(vfs)->xGetLastError(Base(vfs), size, out) : 0;
 }
-int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
-    return Base(vfs)->xCurrentTimeInt64(Base(vfs), now);
-}
+int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) { return Base(vfs)->xCurrentTimeInt64(Base(vfs), now); }
 int SetSystemCall(sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr call) {
     return Base(vfs)->xSetSystemCall(Base(vfs), name, call);
 }
 sqlite3_syscall_ptr GetSystemCall(sqlite3_vfs* vfs, const char* name) {
     return Base(vfs)->xGetSystemCall(Base(vfs), name);
 }
-const char* NextSystemCall(sqlite3_vfs* vfs, const char* name) {
-    return Base(vfs)->xNextSystemCall(Base(vfs), name);
-}
+const char* NextSystemCall(sqlite3_vfs* vfs, const char* name) { return Base(vfs)->xNextSystemCall(Base(vfs), name); }
 
 // The registered VFS objects must outlive every connection, including those closed by
 // static destructors, so they are never freed.

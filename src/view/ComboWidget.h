@@ -11,21 +11,21 @@ namespace corvatt::view {
 // shows as an accent mark at the left. A click, Space, Enter or Alt+Down opens the "ComboWnd"
 // list; Up and Down choose the previous or next item directly.
 class ComboWidget : public ControlWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  ComboWidget(dui::MControl& control, QWidget* parent);
+    ComboWidget(dui::MControl& control, QWidget* parent);
 
-  void OpenPopup();
-  ComboPopup* Popup() const { return m_popup; }
+    void OpenPopup();
+    ComboPopup* Popup() const { return m_popup; }
 
 protected:
-  void Paint(QPainter& painter) override;
-  void Clicked(QPoint pos) override;
-  void keyPressEvent(QKeyEvent* event) override;
+    void Paint(QPainter& painter) override;
+    void Clicked(QPoint pos) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void Choose(int index);
-  QPointer<ComboPopup> m_popup;
+    void Choose(int index);
+    QPointer<ComboPopup> m_popup;
 };
 
 }  // namespace corvatt::view

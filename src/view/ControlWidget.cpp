@@ -13,62 +13,62 @@ namespace corvatt::view {
 
 ControlWidget::ControlWidget(dui::MControl& control, QWidget* parent)
     : QWidget(parent), m_control(control), m_serial(control.Serial()) {
-  setAttribute(Qt::WA_Hover, true);
-  setMouseTracking(false);
+    setAttribute(Qt::WA_Hover, true);
+    setMouseTracking(false);
 }
 
 void ControlWidget::SyncFromModel() {
-  const dui::Rect r = m_control.GetRect();
-  setGeometry(r.left, r.top, r.Width() > 0 ? r.Width() : 0, r.Height() > 0 ? r.Height() : 0);
-  setEnabled(m_control.IsEnabled());
-  const std::string tip = m_control.GetTooltip();
-  setToolTip(theme::ToQt(tip));
-  update();
+    const dui::Rect r = m_control.GetRect();
+    setGeometry(r.left, r.top, r.Width() > 0 ? r.Width() : 0, r.Height() > 0 ? r.Height() : 0);
+    setEnabled(m_control.IsEnabled());
+    const std::string tip = m_control.GetTooltip();
+    setToolTip(theme::ToQt(tip));
+    update();
 }
 
 void ControlWidget::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  std::lock_guard lock(dui::Manager::Instance().UiLock());
-  if (!WidgetRegistry::Instance().IsAlive(m_serial)) return;
-  Paint(painter);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    std::lock_guard lock(dui::Manager::Instance().UiLock());
+    if (!WidgetRegistry::Instance().IsAlive(m_serial)) return;
+    Paint(painter);
 }
 
 void ControlWidget::enterEvent(QEnterEvent*) {
-  m_hovered = true;
-  update();
+    m_hovered = true;
+    update();
 }
 
 void ControlWidget::leaveEvent(QEvent*) {
-  m_hovered = false;
-  m_pressed = false;
-  update();
+    m_hovered = false;
+    m_pressed = false;
+    update();
 }
 
 void ControlWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    m_pressed = true;
-    update();
-  }
-  event->accept();
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+    }
+    event->accept();
 }
 
 void ControlWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const bool was_pressed = m_pressed;
-  m_pressed = false;
-  update();
-  if (event->button() == Qt::LeftButton && was_pressed && rect().contains(event->pos())) {
-    Clicked(event->pos());
-  }
-  event->accept();
+    const bool was_pressed = m_pressed;
+    m_pressed = false;
+    update();
+    if (event->button() == Qt::LeftButton && was_pressed && rect().contains(event->pos())) {
+        Clicked(event->pos());
+    }
+    event->accept();
 }
 
 void ControlWidget::Deliver(std::function<void(dui::MControl&)> fn) {
-  const uint64_t serial = m_serial;
-  QTimer::singleShot(0, QCoreApplication::instance(), [serial, fn = std::move(fn)] {
-    if (dui::MControl* control = WidgetRegistry::Instance().FindControl(serial)) fn(*control);
-  });
+    const uint64_t serial = m_serial;
+    QTimer::singleShot(0, QCoreApplication::instance(), [serial, fn = std::move(fn)] {
+        if (dui::MControl* control = WidgetRegistry::Instance().FindControl(serial)) fn(*control);
+    });
 }
 
 }  // namespace corvatt::view

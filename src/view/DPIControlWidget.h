@@ -15,28 +15,28 @@ namespace corvatt::view {
 // focus in the field selects it (OnFocus), Enter or leaving an edited field commits the typed
 // value; Left/Right on a card move the selection.
 class DPIControlWidget : public ControlWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  DPIControlWidget(dui::MControl& control, QWidget* parent);
+    DPIControlWidget(dui::MControl& control, QWidget* parent);
 
-  void SyncFromModel() override;
-  QRectF CardRect(int stage, int count) const;
-  QRectF ColorRect(int stage, int count) const;
-  QLineEdit* Field(int stage) const { return m_fields[stage]; }
+    void SyncFromModel() override;
+    QRectF CardRect(int stage, int count) const;
+    QRectF ColorRect(int stage, int count) const;
+    QLineEdit* Field(int stage) const { return m_fields[stage]; }
 
 protected:
-  void Paint(QPainter& painter) override;
-  void Clicked(QPoint pos) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+    void Paint(QPainter& painter) override;
+    void Clicked(QPoint pos) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void PlaceFields(int count);
-  void Commit(int stage);
+    void PlaceFields(int count);
+    void Commit(int stage);
 
-  std::array<QLineEdit*, dui::DPIControl::kMaxStages> m_fields{};
-  int m_count = 0;
+    std::array<QLineEdit*, dui::DPIControl::kMaxStages> m_fields{};
+    int m_count = 0;
 };
 
 }  // namespace corvatt::view

@@ -6,12 +6,12 @@ namespace corvatt::view {
 
 // CDeviceState: a state mark (accent when connected) and the caption.
 class DeviceStateWidget : public ControlWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  DeviceStateWidget(dui::MControl& control, QWidget* parent);
+    DeviceStateWidget(dui::MControl& control, QWidget* parent);
 
 protected:
-  void Paint(QPainter& painter) override;
+    void Paint(QPainter& painter) override;
 };
 
 }  // namespace corvatt::view

@@ -6,12 +6,12 @@ namespace corvatt::view {
 
 // CIconButton: a rounded button with its icon left of the title.
 class IconButtonWidget : public ButtonWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using ButtonWidget::ButtonWidget;
+    using ButtonWidget::ButtonWidget;
 
 protected:
-  void Paint(QPainter& painter) override;
+    void Paint(QPainter& painter) override;
 };
 
 }  // namespace corvatt::view

@@ -11,31 +11,31 @@ namespace corvatt::view {
 // edits its text in place (Enter or leaving the field commits, Escape cancels); Up/Down
 // move the choice and Enter activates it.
 class ListBoxWidget : public ControlWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  static constexpr int kRowHeight = 34;
-  ListBoxWidget(dui::MControl& control, QWidget* parent);
+    static constexpr int kRowHeight = 34;
+    ListBoxWidget(dui::MControl& control, QWidget* parent);
 
-  void SyncFromModel() override;
-  QLineEdit* Editor() const { return m_editor; }
+    void SyncFromModel() override;
+    QLineEdit* Editor() const { return m_editor; }
 
 protected:
-  void Paint(QPainter& painter) override;
-  void Clicked(QPoint pos) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+    void Paint(QPainter& painter) override;
+    void Clicked(QPoint pos) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  int RowAt(QPoint pos) const;
-  bool HasEditButton() const;
-  QRectF EditButtonRect(int index) const;
-  void Finish(bool commit);
+    int RowAt(QPoint pos) const;
+    bool HasEditButton() const;
+    QRectF EditButtonRect(int index) const;
+    void Finish(bool commit);
 
-  QLineEdit* m_editor;
-  int m_hover = -1;
-  int m_shown_edit = -1;
+    QLineEdit* m_editor;
+    int m_hover = -1;
+    int m_shown_edit = -1;
 };
 
 }  // namespace corvatt::view

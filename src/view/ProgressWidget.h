@@ -6,16 +6,15 @@ namespace corvatt::view {
 
 // MProgress: a rounded track with the accent bar.
 class ProgressWidget : public ControlWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  ProgressWidget(dui::MControl& control, QWidget* parent);
+    ProgressWidget(dui::MControl& control, QWidget* parent);
 
-  // The track and a bar from fraction start to end of the width.
-  static void DrawBar(QPainter& painter, const QRect& area, double start, double end,
-                      const QColor& color);
+    // The track and a bar from fraction start to end of the width.
+    static void DrawBar(QPainter& painter, const QRect& area, double start, double end, const QColor& color);
 
 protected:
-  void Paint(QPainter& painter) override;
+    void Paint(QPainter& painter) override;
 };
 
 }  // namespace corvatt::view

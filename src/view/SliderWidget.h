@@ -9,26 +9,26 @@ namespace corvatt::view {
 // step the position. The DPI slider shows its two range texts under the ends and its value
 // text above the thumb.
 class SliderWidget : public ControlWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  SliderWidget(dui::MControl& control, QWidget* parent);
+    SliderWidget(dui::MControl& control, QWidget* parent);
 
-  // Lock held: the position at a widget x, and the x of a position.
-  int PositionAt(double x) const;
-  double XOf(int pos) const;
+    // Lock held: the position at a widget x, and the x of a position.
+    int PositionAt(double x) const;
+    double XOf(int pos) const;
 
 protected:
-  void Paint(QPainter& painter) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+    void Paint(QPainter& painter) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  double TrackY() const;
+    double TrackY() const;
 
-  bool m_dragging = false;
-  int m_last_sent = -1;
+    bool m_dragging = false;
+    int m_last_sent = -1;
 };
 
 }  // namespace corvatt::view

@@ -6,12 +6,12 @@ namespace corvatt::view {
 
 // CTextButton: a link, accent-coloured and underlined on hover.
 class TextButtonWidget : public ButtonWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using ButtonWidget::ButtonWidget;
+    using ButtonWidget::ButtonWidget;
 
 protected:
-  void Paint(QPainter& painter) override;
+    void Paint(QPainter& painter) override;
 };
 
 }  // namespace corvatt::view

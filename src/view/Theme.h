@@ -13,8 +13,8 @@ namespace corvatt::view {
 // The look: dark, calm surfaces and one accent colour (the Manager's m_select_color).
 namespace theme {
 
-QColor Background();    // window
-QColor Surface();       // panels, cards
+QColor Background();  // window
+QColor Surface();     // panels, cards
 QColor SurfaceHover();
 QColor Border();
 QColor Text();

@@ -83,8 +83,8 @@ protected:
             return std::function<void()>([sim] { sim->SetDeviceChangeHook(nullptr); });
         };
         m_window = std::make_unique<DeviceMainDlg>(context);
-        ASSERT_TRUE(m_window->MWindow::Create(nullptr, "MWindow", dui::WS_POPUP | dui::WS_VISIBLE,
-                                              {0, 0, 1300, 788}, "Corvatt"));
+        ASSERT_TRUE(m_window->MWindow::Create(nullptr, "MWindow", dui::WS_POPUP | dui::WS_VISIBLE, {0, 0, 1300, 788},
+                                              "Corvatt"));
     }
 
     void TearDown() override {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -19,8 +19,8 @@
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
-#include "platform/MemoryLauncher.h"
 #include "platform/Log.h"
+#include "platform/MemoryLauncher.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/Registry.h"
 #include "sim/VirtualHidBackend.h"

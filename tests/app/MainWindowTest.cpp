@@ -57,11 +57,10 @@ protected:
 
 TEST_F(MainWindowTest, CreatesTheWindowControlsWithTheirClasses) {
     const std::pair<int, const char*> expected[] = {
-        {30, "MPicture"},     {31, "MPicture"},     {32, "MPicture"},     {33, "MPicture"},
-        {34, "MPicture"},     {35, "MText"},        {36, "MText"},        {37, "CTextButton"},
-        {38, "CImageButton"}, {39, "CImageButton"}, {40, "CImageButton"}, {41, "CImageButton"},
-        {43, "BatteryCtrl"},  {44, "CDeviceState"}, {45, "CIconButton"},  {46, "MButton"},
-        {47, "MPicture"},     {48, "MTabCtrl"},     {57, "CDeviceList"},  {58, "MPicture"},
+        {30, "MPicture"},     {31, "MPicture"},     {32, "MPicture"},     {33, "MPicture"},     {34, "MPicture"},
+        {35, "MText"},        {36, "MText"},        {37, "CTextButton"},  {38, "CImageButton"}, {39, "CImageButton"},
+        {40, "CImageButton"}, {41, "CImageButton"}, {43, "BatteryCtrl"},  {44, "CDeviceState"}, {45, "CIconButton"},
+        {46, "MButton"},      {47, "MPicture"},     {48, "MTabCtrl"},     {57, "CDeviceList"},  {58, "MPicture"},
         {59, "MText"},        {60, "CImageButton"}, {61, "CImageButton"},
     };
     for (const auto& [id, class_name] : expected) {
@@ -149,8 +148,8 @@ struct ExitModeCase {
 };
 
 TEST_F(MainWindowTest, CloseButtonFollowsExitMode) {
-    for (const auto& c : {ExitModeCase{nullptr, true}, ExitModeCase{"1", false}, ExitModeCase{"abc", true},
-                          ExitModeCase{"2", true}}) {
+    for (const auto& c :
+         {ExitModeCase{nullptr, true}, ExitModeCase{"1", false}, ExitModeCase{"abc", true}, ExitModeCase{"2", true}}) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
         dui::HeadlessHost host;
         m_window->ShowWindow(dui::SW_SHOW);

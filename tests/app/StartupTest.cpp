@@ -22,7 +22,7 @@ constexpr const char* kKey = "SOFTWARE\\Corvatt";
 
 struct LanguageCase {
     const char* name;
-    const char* stored;     // LCID before, nullptr = absent
+    const char* stored;  // LCID before, nullptr = absent
     bool key_exists;
     bool failing;
     int user_language;
@@ -53,18 +53,17 @@ TEST_P(ChooseLanguageTest, PicksTheRunLanguageAndFixesTheRegistry) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChooseLanguageTest,
-    ::testing::Values(
-        // The user's language is not available: the registry gets 1033, the run keeps 1031.
-        LanguageCase{"UnavailableUserLanguage", nullptr, true, false, 1031, 1031, "1033"},
-        LanguageCase{"NoKeyYet", nullptr, false, false, 2052, 2052, "2052"},
-        LanguageCase{"StoredAndAvailable", "2052", true, false, 1033, 2052, "2052"},
-        LanguageCase{"StoredButUnavailable", "1049", true, false, 1033, 1049, "1033"},
-        LanguageCase{"NonNumeric", "abc", true, false, 1033, 1033, "1033"},
-        // A registry that cannot be opened gives 2052 and is left alone.
-        LanguageCase{"RegistryUnreadable", nullptr, false, true, 1033, 2052, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChooseLanguageTest,
+                         ::testing::Values(
+                             // The user's language is not available: the registry gets 1033, the run keeps 1031.
+                             LanguageCase{"UnavailableUserLanguage", nullptr, true, false, 1031, 1031, "1033"},
+                             LanguageCase{"NoKeyYet", nullptr, false, false, 2052, 2052, "2052"},
+                             LanguageCase{"StoredAndAvailable", "2052", true, false, 1033, 2052, "2052"},
+                             LanguageCase{"StoredButUnavailable", "1049", true, false, 1033, 1049, "1033"},
+                             LanguageCase{"NonNumeric", "abc", true, false, 1033, 1033, "1033"},
+                             // A registry that cannot be opened gives 2052 and is left alone.
+                             LanguageCase{"RegistryUnreadable", nullptr, false, true, 1033, 2052, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChooseLanguageTest, StoredAvailableLanguageWritesNothing) {
     MemoryRegistry registry;

@@ -88,7 +88,8 @@ TEST_F(DeviceCatalogTest, LookupByTypeReturnsTheFirstOfTwoModels) {
 
 TEST_F(DeviceCatalogTest, SearchesOnlyForwardAtEachLevel) {
     // `software` before `device` is not seen; inside `software`, `upgrade` before `website` is missed.
-    ASSERT_TRUE(LoadText(R"(<config><software version="1"/><device><mouse name="m" device_type="1"/></device></config>)"));
+    ASSERT_TRUE(
+        LoadText(R"(<config><software version="1"/><device><mouse name="m" device_type="1"/></device></config>)"));
     EXPECT_EQ(m_catalog.Models().size(), 1u);
     EXPECT_FALSE(m_catalog.HasSoftware());
 
@@ -99,7 +100,8 @@ TEST_F(DeviceCatalogTest, SearchesOnlyForwardAtEachLevel) {
 }
 
 TEST_F(DeviceCatalogTest, UnreadableFilesLeaveTheListsEmpty) {
-    ASSERT_TRUE(LoadText(R"(<config><device><mouse name="m" device_type="1"><mode vid="zz" pid="12"/></mouse></device></config>)"));
+    ASSERT_TRUE(LoadText(
+        R"(<config><device><mouse name="m" device_type="1"><mode vid="zz" pid="12"/></mouse></device></config>)"));
     ASSERT_EQ(m_catalog.Modes().size(), 1u);
     EXPECT_EQ(m_catalog.Modes()[0].vendor_id, 0);  // not hexadecimal: registers 0, which no device matches
 

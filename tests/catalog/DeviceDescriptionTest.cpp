@@ -11,9 +11,9 @@ namespace {
 class DeviceDescriptionTest : public ::testing::Test {
 protected:
     std::string Write(const std::string& xml) {
-        const auto path = std::filesystem::temp_directory_path() /
-                          (std::string("description-") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml");
+        const auto path =
+            std::filesystem::temp_directory_path() /
+            (std::string("description-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml");
         std::ofstream(path, std::ios::binary) << xml;
         m_paths.push_back(path);
         return path.string();
@@ -37,8 +37,9 @@ TEST_F(DeviceDescriptionTest, CustomFlagsChangeOnlyWhenTheElementIsPresent) {
     const Case cases[] = {
         {"no custom keeps everything shown", "<mouse><menu light=\"1\"/></mouse>", {1, 1, 1, 1, 1}},
         {"only show_lod", "<mouse><custom show_lod=\"1\"/></mouse>", {0, 0, 1, 0, 0}},
-        {"all on", "<mouse><custom show_dpitips=\"1\" show_savetips=\"1\" show_lod=\"1\" show_sensor=\"1\" "
-                   "show_respondtime=\"1\"/></mouse>",
+        {"all on",
+         "<mouse><custom show_dpitips=\"1\" show_savetips=\"1\" show_lod=\"1\" show_sensor=\"1\" "
+         "show_respondtime=\"1\"/></mouse>",
          {1, 1, 1, 1, 1}},
         {"not numeric reads as off", "<mouse><custom show_dpitips=\"yes\" show_lod=\"2\"/></mouse>", {0, 0, 0, 0, 0}},
     };
@@ -101,8 +102,8 @@ TEST_F(DeviceDescriptionTest, ElementsOutOfOrderAreNotFound) {
     // The search only moves forward: finding `menu` behind `mouse_key` passes the buttons by.
     DeviceDescription description;
     DeviceDescription::Found found;
-    ASSERT_TRUE(description.Read(Write(R"(<mouse><mouse_key><key name="1"/></mouse_key><menu light="0"/></mouse>)"),
-                                 &found));
+    ASSERT_TRUE(
+        description.Read(Write(R"(<mouse><mouse_key><key name="1"/></mouse_key><menu light="0"/></mouse>)"), &found));
     EXPECT_TRUE(found.menu);
     EXPECT_EQ(description.lighting, 0);
     EXPECT_FALSE(found.buttons);

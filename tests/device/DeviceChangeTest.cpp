@@ -53,8 +53,7 @@ TEST(DeviceChange, Decisions) {
             seen = path;
             return c.accepted;
         };
-        EXPECT_EQ(DecideDeviceChange(c.event, c.broadcast, c.path, modes, c.present, accept), c.expected)
-            << c.name;
+        EXPECT_EQ(DecideDeviceChange(c.event, c.broadcast, c.path, modes, c.present, accept), c.expected) << c.name;
         EXPECT_EQ(calls, c.accept_calls) << c.name;
         if (calls > 0) {
             EXPECT_EQ(seen, c.path) << c.name << ": the test gets the path as given";

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "SimFixture.h"
 #include "device/OutputReport.h"
 #include "platform/Log.h"
-#include "SimFixture.h"
 
 namespace corvatt {
 namespace {
@@ -151,7 +151,7 @@ TEST_F(SimFixture, ResolveDeviceType) {
         int expected;
     };
     const Case cases[] = {
-        {1, "CV01", 102}, {1, "CV09", 300}, {1, "cv01", 0},   {1, "", 0},       {5, "ABCD", 101},
+        {1, "CV01", 102}, {1, "CV09", 300}, {1, "cv01", 0},   {1, "", 0},     {5, "ABCD", 101},
         {5, "", 101},     {6, "ABCD", 600}, {6, "ZZZZ", 101}, {7, "CV01", 0},
     };
     for (const Case& c : cases) {
@@ -274,9 +274,7 @@ TEST_F(SimFixture, ExchangeOutcomes) {
                 EXPECT_EQ(after[1], 0x00) << c.name;
                 EXPECT_EQ(after[6], 0x55) << c.name << ": the request echoed, report ID removed";
                 break;
-            case FailureCase::kRequest:
-                EXPECT_EQ(after, sent) << c.name;
-                break;
+            case FailureCase::kRequest: EXPECT_EQ(after, sent) << c.name; break;
             case FailureCase::kBusy:
                 EXPECT_EQ(after[0], 0x09) << c.name;
                 EXPECT_EQ(after[1], 0x01) << c.name << ": the last data read stays";

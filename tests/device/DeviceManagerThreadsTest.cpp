@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "SimFixture.h"
 #include "device/CThreadBasic.h"
 #include "device/OutputReport.h"
 #include "device/TaskQueue.h"
-#include "SimFixture.h"
 
 namespace corvatt {
 namespace {

@@ -128,17 +128,18 @@ TEST_P(MessageLayout, WindowAndControls) {
     EXPECT_TRUE(ran);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, MessageLayout,
-    ::testing::Values(MessageLayoutCase{0, {{33, {60, 180, 370, 216}, "OK"}}},
-                      MessageLayoutCase{4, {{33, {95, 180, 195, 216}, "Confirm"}, {34, {235, 180, 335, 216}, "Cancel"}}},
-                      MessageLayoutCase{1, {}}, MessageLayoutCase{5, {}}),
-    [](const auto& info) { return "Style" + std::to_string(info.param.style); });
+INSTANTIATE_TEST_SUITE_P(Styles, MessageLayout,
+                         ::testing::Values(MessageLayoutCase{0, {{33, {60, 180, 370, 216}, "OK"}}},
+                                           MessageLayoutCase{4,
+                                                             {{33, {95, 180, 195, 216}, "Confirm"},
+                                                              {34, {235, 180, 335, 216}, "Cancel"}}},
+                                           MessageLayoutCase{1, {}}, MessageLayoutCase{5, {}}),
+                         [](const auto& info) { return "Style" + std::to_string(info.param.style); });
 
 struct MessageResultCase {
     const char* name;
     int style;
-    int click_id;        // 0: closed by WM_CLOSE
+    int click_id;  // 0: closed by WM_CLOSE
     uintptr_t close_code;
     int expected;
 };
@@ -403,10 +404,8 @@ TEST_P(AboutVersion, FirstAndLastTwoHexDigits) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, AboutVersion,
                          ::testing::Values(VersionCase{0x0102, "Version: v1.02"}, VersionCase{0, "Version: v0.0"},
-                                           VersionCase{0x0201, "Version: v2.01"},
-                                           VersionCase{0x01AB, "Version: v1.ab"},
-                                           VersionCase{0x0007, "Version: v7.7"},
-                                           VersionCase{0x0010, "Version: v1.10"},
+                                           VersionCase{0x0201, "Version: v2.01"}, VersionCase{0x01AB, "Version: v1.ab"},
+                                           VersionCase{0x0007, "Version: v7.7"}, VersionCase{0x0010, "Version: v1.10"},
                                            VersionCase{0x1234, "Version: v1.34"}));
 
 class About : public Dialogs {

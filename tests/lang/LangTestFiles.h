@@ -25,9 +25,7 @@ public:
     TempInstall& operator=(const TempInstall&) = delete;
 
     std::string Folder() const { return m_root.string() + "/"; }
-    std::string LanguageFile(int id) const {
-        return (m_root / "language" / (std::to_string(id) + ".lan")).string();
-    }
+    std::string LanguageFile(int id) const { return (m_root / "language" / (std::to_string(id) + ".lan")).string(); }
     void Write(int id, std::string_view bytes) const {
         std::ofstream out(LanguageFile(id), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -46,39 +46,28 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, AssignmentNameTest,
     ::testing::Values(
         // Another language's "custom" word at the start becomes the current one.
-        AssignmentCase{1033, "自定义2", "Custom2"},
-        AssignmentCase{1033, "自定義 3", "Custom 3"},
-        AssignmentCase{1033, "カスタム1", "Custom1"},
-        AssignmentCase{1033, "Пользоват1", "Custom1"},
+        AssignmentCase{1033, "自定义2", "Custom2"}, AssignmentCase{1033, "自定義 3", "Custom 3"},
+        AssignmentCase{1033, "カスタム1", "Custom1"}, AssignmentCase{1033, "Пользоват1", "Custom1"},
         AssignmentCase{1033, "Custom 2", "Custom 2"},  // already English
-        AssignmentCase{2052, "Custom 2", "自定义 2"},
-        AssignmentCase{2052, "自定义2", "自定义2"},
-        AssignmentCase{1028, "自定义5", "自定義5"},
-        AssignmentCase{1041, "自定義5", "カスタム5"},
+        AssignmentCase{2052, "Custom 2", "自定义 2"}, AssignmentCase{2052, "自定义2", "自定义2"},
+        AssignmentCase{1028, "自定义5", "自定義5"}, AssignmentCase{1041, "自定義5", "カスタム5"},
         AssignmentCase{1049, "カスタム5", "Пользоват5"},
         // Exact and only once.
-        AssignmentCase{2052, "custom1", "custom1"},
-        AssignmentCase{2052, "CustomCustom", "自定义Custom"},
+        AssignmentCase{2052, "custom1", "custom1"}, AssignmentCase{2052, "CustomCustom", "自定义Custom"},
         AssignmentCase{2052, "My Custom", "My Custom"},
         // Copy words at the end: the text before them keeps its blank, the format adds one.
-        AssignmentCase{2052, "自定义1Copy", "自定义1 复制"},
-        AssignmentCase{2052, "Custom 1 Copy", "自定义 1  复制"},
-        AssignmentCase{2052, "宏 複製", "宏  复制"},
-        AssignmentCase{2052, "宏 Копировать", "宏  复制"},
-        AssignmentCase{2052, "宏 复制", "宏 复制"},
-        AssignmentCase{1033, "自定义1 复制", "Custom1  Copy"},
-        AssignmentCase{1033, "Macro 1 Copy", "Macro 1 Copy"},
-        AssignmentCase{1028, "Custom 1 Copy", "自定義 1  複製"},
+        AssignmentCase{2052, "自定义1Copy", "自定义1 复制"}, AssignmentCase{2052, "Custom 1 Copy", "自定义 1  复制"},
+        AssignmentCase{2052, "宏 複製", "宏  复制"}, AssignmentCase{2052, "宏 Копировать", "宏  复制"},
+        AssignmentCase{2052, "宏 复制", "宏 复制"}, AssignmentCase{1033, "自定义1 复制", "Custom1  Copy"},
+        AssignmentCase{1033, "Macro 1 Copy", "Macro 1 Copy"}, AssignmentCase{1028, "Custom 1 Copy", "自定義 1  複製"},
         AssignmentCase{1041, "Custom1复制", "カスタム1 複製"},
         AssignmentCase{1049, "Custom1 复制", "Пользоват1  Копировать"},
         AssignmentCase{1049, "x 複製", "x 複製"},  // not in the Russian list
-        AssignmentCase{2052, "Copy", " 复制"},
-        AssignmentCase{2052, "Copying", "Copying"},
+        AssignmentCase{2052, "Copy", " 复制"}, AssignmentCase{2052, "Copying", "Copying"},
         // A name that holds the word twice keeps the first one.
         AssignmentCase{2052, "Copy of Copy", "Copy of  复制"},
         // Other languages: no change at all.
-        AssignmentCase{1036, "自定义1 Copy", "自定义1 Copy"},
-        AssignmentCase{1031, "Custom1复制", "Custom1复制"}));
+        AssignmentCase{1036, "自定义1 Copy", "自定义1 Copy"}, AssignmentCase{1031, "Custom1复制", "Custom1复制"}));
 
 struct DefaultNameCase {
     const char* custom_word;
@@ -94,21 +83,20 @@ TEST_P(DefaultNameTest, MacroListName) {
     EXPECT_EQ(LocaliseDefaultName(c.name, c.custom_word, c.copy_word), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, DefaultNameTest,
-    ::testing::Values(
-        DefaultNameCase{"自定义", "复制", "Custom 3", "自定义 3"},
-        DefaultNameCase{"Custom", "Copy", "自定义3", "Custom3"},
-        DefaultNameCase{"Custom", "Copy", "Custom 3", "Custom 3"},
-        DefaultNameCase{"Custom", "Copy", "Custom 1 Copy", "Custom 1  Copy"},
-        DefaultNameCase{"自定义", "复制", "Custom 1 Copy", "自定义 1  复制"},
-        DefaultNameCase{"Custom", "Copy", "宏复制", "宏 Copy"},
-        DefaultNameCase{"自定义", "复制", "自定义2复制", "自定义2 复制"},
-        DefaultNameCase{"Custom", "Copy", "Copy Copy", "Copy  Copy"},
-        DefaultNameCase{"Custom", "Copy", "カスタム1", "カスタム1"},  // only two words here
-        DefaultNameCase{"Custom", "Copy", "My macro", "My macro"},
-        DefaultNameCase{"Custom", "Copy", "customcopy", "customcopy"},
-        DefaultNameCase{"Custom", "Copy", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Rules, DefaultNameTest,
+                         ::testing::Values(DefaultNameCase{"自定义", "复制", "Custom 3", "自定义 3"},
+                                           DefaultNameCase{"Custom", "Copy", "自定义3", "Custom3"},
+                                           DefaultNameCase{"Custom", "Copy", "Custom 3", "Custom 3"},
+                                           DefaultNameCase{"Custom", "Copy", "Custom 1 Copy", "Custom 1  Copy"},
+                                           DefaultNameCase{"自定义", "复制", "Custom 1 Copy", "自定义 1  复制"},
+                                           DefaultNameCase{"Custom", "Copy", "宏复制", "宏 Copy"},
+                                           DefaultNameCase{"自定义", "复制", "自定义2复制", "自定义2 复制"},
+                                           DefaultNameCase{"Custom", "Copy", "Copy Copy", "Copy  Copy"},
+                                           DefaultNameCase{"Custom", "Copy", "カスタム1",
+                                                           "カスタム1"},  // only two words here
+                                           DefaultNameCase{"Custom", "Copy", "My macro", "My macro"},
+                                           DefaultNameCase{"Custom", "Copy", "customcopy", "customcopy"},
+                                           DefaultNameCase{"Custom", "Copy", "", ""}));
 
 TEST(ProfileNameTest, GeneratedNamesFollowTheLanguage) {
     EXPECT_EQ(LocaliseProfileName("Profile 1", "配置"), "配置 1");
@@ -128,10 +116,12 @@ protected:
         m_old_font = dui::Manager::Instance().GetFontName();
         language.SetInstallFolder(install.Folder());
         language.SetCurrentLanguage(1033);
-        install.Write(1033, "[LAN]\n12=Exit\n15=Firmware\n31=Copy\n61=Profile\n71=Home\n72=Buttons\n"
-                            "85=Previous\n351=Custom\n");
-        install.Write(2052, "[LAN]\n12=退出\n15=固件\n31=复制\n61=配置\n71=首页\n72=按键\n"
-                            "85=上一个\n351=自定义\n");
+        install.Write(1033,
+                      "[LAN]\n12=Exit\n15=Firmware\n31=Copy\n61=Profile\n71=Home\n72=Buttons\n"
+                      "85=Previous\n351=Custom\n");
+        install.Write(2052,
+                      "[LAN]\n12=退出\n15=固件\n31=复制\n61=配置\n71=首页\n72=按键\n"
+                      "85=上一个\n351=自定义\n");
     }
     void TearDown() override {
         Language::Instance().SetInstallFolder(m_old_folder);

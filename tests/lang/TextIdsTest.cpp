@@ -59,8 +59,7 @@ std::map<std::string, int> ScanConstants(std::string_view code) {
     std::map<std::string, int> constants;
     static const std::regex kConstant(R"(\b(k\w+)\s*=\s*(\d{1,5})\s*;)");
     const std::string owned(code);
-    for (auto it = std::sregex_iterator(owned.begin(), owned.end(), kConstant);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(owned.begin(), owned.end(), kConstant); it != std::sregex_iterator(); ++it) {
         constants.emplace((*it)[1], std::stoi((*it)[2]));
     }
     return constants;
@@ -73,10 +72,10 @@ std::map<std::string, int> ScanConstants(std::string_view code) {
 // of the file (or of its header). 0 means "no text".
 std::set<int> ScanCode(std::string_view code, const std::map<std::string, int>& constants = {}) {
     std::set<int> ids;
-    static const std::regex kCall(R"(\b(\w*LanguageText|\w*language_text|TextId|MakeText|Set\w*(?:TextId|TooltipId|HintId|LabelId))\s*\()");
+    static const std::regex kCall(
+        R"(\b(\w*LanguageText|\w*language_text|TextId|MakeText|Set\w*(?:TextId|TooltipId|HintId|LabelId))\s*\()");
     const std::string owned(code);
-    for (auto it = std::sregex_iterator(owned.begin(), owned.end(), kCall); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(owned.begin(), owned.end(), kCall); it != std::sregex_iterator(); ++it) {
         const std::string name = (*it)[1];
         const std::size_t open = static_cast<std::size_t>(it->position(0) + it->length(0) - 1);
         const std::vector<std::string> args = CallArguments(code, open);
@@ -105,8 +104,7 @@ std::set<int> ScanDescription(std::string_view xml) {
     std::set<int> ids;
     static const std::regex kAttribute(R"(\b(?:name|func_desc)\s*=\s*["'](\d+)["'])");
     const std::string owned(xml);
-    for (auto it = std::sregex_iterator(owned.begin(), owned.end(), kAttribute);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(owned.begin(), owned.end(), kAttribute); it != std::sregex_iterator(); ++it) {
         ids.insert(std::stoi((*it)[1]));
     }
     return ids;
@@ -163,8 +161,7 @@ LanguageFile ReadLanguageFile(int language) {
         const std::size_t eq = line.find('=');
         const std::string key = eq == std::string::npos ? "" : line.substr(0, eq);
         const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
-        if (!IsNumber(key) || value.empty() || value != text::Trim(value) ||
-            text::CharCount(value) > 259) {
+        if (!IsNumber(key) || value.empty() || value != text::Trim(value) || text::CharCount(value) > 259) {
             file.bad_lines.push_back(line);
             continue;
         }
@@ -188,8 +185,7 @@ TEST(TextIdScanTest, FindsTheWaysCodeNamesATextId) {
         {"Format(\"%s %d\", GetLanguageText(61), 1)", {61}},
         {"line->SetTextId(0);", {}},
         {"m_ui.LanguageText(551); m_language_text(61); m_language_text(std::move(f));", {61, 551}},
-        {"constexpr int kCloseTooltip = 5;\nclose->SetTooltipId(kCloseTooltip); GetLanguageText(kOther);",
-         {5}},
+        {"constexpr int kCloseTooltip = 5;\nclose->SetTooltipId(kCloseTooltip); GetLanguageText(kOther);", {5}},
     };
     for (const auto& c : cases) EXPECT_EQ(ScanCode(c.code, ScanConstants(c.code)), c.ids) << c.code;
     EXPECT_EQ(ScanDescription(R"(<key name="700" key_value="0" func_desc='106' rect="1#2#3"/>)"),

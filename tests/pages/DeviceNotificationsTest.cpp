@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "PageFixture.h"
 #include "common/ui/DPISlider.h"
 #include "common/ui/MComboBox.h"
-#include "PageFixture.h"
 #include "platform/Log.h"
 
 namespace corvatt::testing {
@@ -114,8 +114,8 @@ TEST_F(NotificationsTest, ReceiverLosesTheMouse) {
     for (int i = 0; i < 5 && seen != 0xC0; ++i) seen = notifications.PollNotifications();
     ASSERT_EQ(seen, 0xC0);
 
-    const std::vector<std::string> expected = {"close popups", "disconnected", "caption T50", "unlinked view",
-                                               "device state 102 1 0", "no-device picture"};
+    const std::vector<std::string> expected = {"close popups",  "disconnected",         "caption T50",
+                                               "unlinked view", "device state 102 1 0", "no-device picture"};
     EXPECT_EQ(ui.calls, expected);
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(ui.connected);
@@ -135,12 +135,16 @@ TEST_F(NotificationsTest, StatusReportsInDetail) {
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {2, {0xC0, 0, 0, 9}, {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0",
-                              "device list"}},
-        {0, {0xC0, 2, 0, 9}, {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0",
-                              "no-device picture"}},
-        {0, {0xC0, 0, 60, 2}, {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0",
-                               "no-device picture", "battery 60 2"}},
+        {2,
+         {0xC0, 0, 0, 9},
+         {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0", "device list"}},
+        {0,
+         {0xC0, 2, 0, 9},
+         {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0", "no-device picture"}},
+        {0,
+         {0xC0, 0, 60, 2},
+         {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0", "no-device picture",
+          "battery 60 2"}},
     };
     for (const Case& c : cases) {
         ui.calls.clear();
@@ -163,8 +167,8 @@ TEST_F(NotificationsTest, ReceiverLinksTheMouseAgain) {
     EXPECT_EQ(ui.calls[8].rfind("battery ", 0), 0u);
     ui.calls.erase(ui.calls.begin() + 8);
     const std::vector<std::string> expected = {
-        "close popups", "connected", "linked view", "caption T52", "device state 102 1 1",
-        "refresh buttons", "refresh macros", "refresh dpi", "refresh buttons", "refresh macros", "refresh dpi"};
+        "close popups",   "connected",   "linked view",     "caption T52",    "device state 102 1 1", "refresh buttons",
+        "refresh macros", "refresh dpi", "refresh buttons", "refresh macros", "refresh dpi"};
     EXPECT_EQ(ui.calls, expected);
     EXPECT_TRUE(ui.connected);
     EXPECT_EQ(Stages()->GetDPIValue(0), 1000);  // the page shows the store, not the mouse, after a first read

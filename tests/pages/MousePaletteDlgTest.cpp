@@ -100,11 +100,12 @@ TEST_F(PaletteTest, PresetAndPaletteChangeTheColour) {
 }
 
 TEST_F(PaletteTest, CloseButtonAndOtherClosingGiveNoColour) {
-    EXPECT_EQ(Run(0x123456, [](Dlg& d) {
-                  d.GetControl<dui::CColorButton>(41)->Click();
-                  d.GetControl<dui::CImageButton>(Dlg::kClose)->Click();
-                  EXPECT_EQ(d.GetColor(), 0u);
-              }),
+    EXPECT_EQ(Run(0x123456,
+                  [](Dlg& d) {
+                      d.GetControl<dui::CColorButton>(41)->Click();
+                      d.GetControl<dui::CImageButton>(Dlg::kClose)->Click();
+                      EXPECT_EQ(d.GetColor(), 0u);
+                  }),
               0u);
     EXPECT_EQ(Run(0x123456, [](Dlg& d) { d.DoCancel(); }), 0u);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PageFixture.h"
 #include "common/ui/CCheckButton.h"
 #include "common/ui/CColorButton.h"
 #include "common/ui/CImageButton.h"
@@ -14,7 +15,6 @@
 #include "common/ui/NumberEdit.h"
 #include "common/ui/ReporteCtrl.h"
 #include "pages/MousePaletteDlg.h"
-#include "PageFixture.h"
 #include "protocol/SensorTable.h"
 
 namespace corvatt::testing {
@@ -38,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Sensors, SnapTyped,
                          ::testing::Values(DpiCase{149, 26050, 26000}, DpiCase{149, 70, 100}, DpiCase{4, 4730, 4500},
                                            DpiCase{4, 3999, 3900}, DpiCase{4, 9000, 8000}, DpiCase{17, 10150, 10100},
                                            DpiCase{17, 990, 950}, DpiCase{17, 30, 50}, DpiCase{5, 12345, 12000},
-                                           DpiCase{16, 4890, 4800}, DpiCase{25, 29999, 29900},
-                                           DpiCase{37, 7300, 7000}, DpiCase{37, 4950, 4900}, DpiCase{38, 150, 200},
-                                           DpiCase{53, 16500, 16000}, DpiCase{150, 40000, 32000},
-                                           DpiCase{150, 125, 100}, DpiCase{99, 10, 50}, DpiCase{99, -400, 50}));
+                                           DpiCase{16, 4890, 4800}, DpiCase{25, 29999, 29900}, DpiCase{37, 7300, 7000},
+                                           DpiCase{37, 4950, 4900}, DpiCase{38, 150, 200}, DpiCase{53, 16500, 16000},
+                                           DpiCase{150, 40000, 32000}, DpiCase{150, 125, 100}, DpiCase{99, 10, 50},
+                                           DpiCase{99, -400, 50}));
 
 class ToSlider : public ::testing::TestWithParam<DpiCase> {};
 TEST_P(ToSlider, PositionOfDpi) { EXPECT_EQ(DpiToSliderPosition(GetParam().sensor, GetParam().in), GetParam().out); }
@@ -75,11 +75,11 @@ class PerformancePageTest : public PageFixture {};
 
 TEST_F(PerformancePageTest, CreatesEveryControlWithItsClassAndTexts) {
     const std::vector<std::pair<int, std::string>> classes = {
-        {114, "CHelpButton"}, {115, "CImageButton"}, {116, "DPIControl"}, {117, "DPISlider"},
-        {118, "MButton"},     {120, "MComboBox"},    {123, "CHelpButton"}, {124, "CImageButton"},
-        {125, "ReporteCtrl"}, {128, "CHelpButton"},  {129, "CRadioButton"}, {130, "CRadioButton"},
-        {133, "CHelpButton"}, {134, "CCheckButton"}, {139, "NumberEdit"},  {143, "CCheckButton"},
-        {144, "CCheckButton"}, {145, "MComboBox"},   {149, "MButton"}};
+        {114, "CHelpButton"},  {115, "CImageButton"}, {116, "DPIControl"},   {117, "DPISlider"},
+        {118, "MButton"},      {120, "MComboBox"},    {123, "CHelpButton"},  {124, "CImageButton"},
+        {125, "ReporteCtrl"},  {128, "CHelpButton"},  {129, "CRadioButton"}, {130, "CRadioButton"},
+        {133, "CHelpButton"},  {134, "CCheckButton"}, {139, "NumberEdit"},   {143, "CCheckButton"},
+        {144, "CCheckButton"}, {145, "MComboBox"},    {149, "MButton"}};
     for (const auto& [id, name] : classes) {
         ASSERT_NE(window.GetControl(id), nullptr) << id;
         EXPECT_EQ(window.GetControl(id)->GetClassName(), name) << id;
@@ -224,8 +224,8 @@ TEST_P(TypedDpi, StoresSnappedValueAndTheMouseHoldsIt) {
     // The slider's lowest position is 2 on sensors 149 and 150 (100 DPI), else 1.
     auto* slider = Control<dui::DPISlider>(117);
     EXPECT_EQ(slider->GetMin(), sensor == 150 ? 2 : 1);
-    EXPECT_EQ(slider->GetPos(), std::clamp(DpiToSliderPosition(sensor, GetParam().stored), slider->GetMin(),
-                                           slider->GetMax()));
+    EXPECT_EQ(slider->GetPos(),
+              std::clamp(DpiToSliderPosition(sensor, GetParam().stored), slider->GetMin(), slider->GetMax()));
     EXPECT_EQ(queued, std::vector<int>{9});
     EXPECT_EQ(save_waits, 1);
     EXPECT_EQ(dpi_notices, std::vector<int>{GetParam().stored});  // stage 2 was not the selected one
@@ -430,7 +430,7 @@ TEST_F(PerformancePageTest, StageColourFromTheColourDialog) {
     const int id = Connect("v1-wired");
     host.ScriptModal([](dui::MWindow& w) {
         auto& dialog = dynamic_cast<MousePaletteDlg&>(w);
-        EXPECT_EQ(dialog.GetColor(), 0x0000FFu);  // stage 0 is red
+        EXPECT_EQ(dialog.GetColor(), 0x0000FFu);            // stage 0 is red
         dialog.GetControl<dui::CColorButton>(42)->Click();  // green
         dialog.GetControl<dui::MButton>(MousePaletteDlg::kOk)->Click();
         return 0;
@@ -448,9 +448,9 @@ TEST_F(PerformancePageTest, StageColourFromTheColourDialog) {
         return 0;
     });
     Stages()->ClickColor(1);
-    EXPECT_EQ(Value("dpi_group1_rgb"), text::Format("%d", Mouse(id).dpi_colours[1][0] +
-                                                             Mouse(id).dpi_colours[1][1] * 256 +
-                                                             Mouse(id).dpi_colours[1][2] * 65536));
+    EXPECT_EQ(Value("dpi_group1_rgb"),
+              text::Format("%d", Mouse(id).dpi_colours[1][0] + Mouse(id).dpi_colours[1][1] * 256 +
+                                     Mouse(id).dpi_colours[1][2] * 65536));
     EXPECT_EQ(queued, std::vector<int>{10});
 }
 

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "platform/DpiDecision.h"
 #include "platform/MemoryAutostart.h"
 #include "platform/MemoryLauncher.h"
 #include "platform/PosixLauncher.h"
 #include "platform/UserLanguage.h"
 #include "platform/XdgAutostart.h"
-#include "TempDir.h"
 
 namespace corvatt {
 namespace {
@@ -26,13 +26,12 @@ using testing::WriteFile;
 
 TEST(UserLanguage, LocaleNamesMapToLanguageIds) {
     const std::pair<const char*, int> cases[] = {
-        {"zh_CN", 2052},       {"zh_CN.UTF-8", 2052}, {"zh_SG.GB2312", 2052}, {"zh", 2052},
-        {"zh_TW", 1028},       {"zh_TW.Big5", 1028},  {"zh_HK.UTF-8", 1028},  {"en_US", 1033},
-        {"en_GB.UTF-8", 1033}, {"de", 1031},          {"de_DE@euro", 1031},   {"de_AT.UTF-8", 1031},
-        {"ja_JP.eucJP", 1041}, {"ru_RU.KOI8-R", 1049}, {"fr_CA", 1036},       {"es_ES", 1034},
-        {"it_IT", 1040},       {"pt_BR", 2070},       {"pt_PT", 2070},        {"pl_PL", 1045},
-        {"vi_VN", 1066},       {"C", 1033},           {"POSIX", 1033},        {"C.UTF-8", 1033},
-        {"ko_KR", 1033},       {"", 1033},            {"DE_de", 1031},
+        {"zh_CN", 2052},      {"zh_CN.UTF-8", 2052}, {"zh_SG.GB2312", 2052}, {"zh", 2052},           {"zh_TW", 1028},
+        {"zh_TW.Big5", 1028}, {"zh_HK.UTF-8", 1028}, {"en_US", 1033},        {"en_GB.UTF-8", 1033},  {"de", 1031},
+        {"de_DE@euro", 1031}, {"de_AT.UTF-8", 1031}, {"ja_JP.eucJP", 1041},  {"ru_RU.KOI8-R", 1049}, {"fr_CA", 1036},
+        {"es_ES", 1034},      {"it_IT", 1040},       {"pt_BR", 2070},        {"pt_PT", 2070},        {"pl_PL", 1045},
+        {"vi_VN", 1066},      {"C", 1033},           {"POSIX", 1033},        {"C.UTF-8", 1033},      {"ko_KR", 1033},
+        {"", 1033},           {"DE_de", 1031},
     };
     for (const auto& [locale, id] : cases) {
         EXPECT_EQ(LanguageIdFromLocale(locale), id) << locale;
@@ -40,20 +39,15 @@ TEST(UserLanguage, LocaleNamesMapToLanguageIds) {
 }
 
 TEST(UserLanguage, FirstNonEmptyVariableWins) {
-    EXPECT_EQ(UserUiLanguage(Environment({{"LC_ALL", "de_DE"}, {"LC_MESSAGES", "ja_JP"},
-                                          {"LANG", "ru_RU"}})),
-              1031);
-    EXPECT_EQ(UserUiLanguage(Environment({{"LC_ALL", ""}, {"LC_MESSAGES", "ja_JP"},
-                                          {"LANG", "ru_RU"}})),
-              1041);
+    EXPECT_EQ(UserUiLanguage(Environment({{"LC_ALL", "de_DE"}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "ru_RU"}})), 1031);
+    EXPECT_EQ(UserUiLanguage(Environment({{"LC_ALL", ""}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "ru_RU"}})), 1041);
     EXPECT_EQ(UserUiLanguage(Environment({{"LANG", "zh_CN.UTF-8"}})), 2052);
     EXPECT_EQ(UserUiLanguage(Environment()), 1033);
 }
 
 TEST(DpiDecision, ScaleMapping) {
-    const std::pair<int, int> cases[] = {{0, 100},   {72, 100},  {96, 100},  {100, 100},
-                                         {120, 125}, {130, 100}, {144, 150}, {168, 175},
-                                         {192, 200}, {240, 100}};
+    const std::pair<int, int> cases[] = {{0, 100},   {72, 100},  {96, 100},  {100, 100}, {120, 125},
+                                         {130, 100}, {144, 150}, {168, 175}, {192, 200}, {240, 100}};
     for (const auto& [dpi, scale] : cases) {
         EXPECT_EQ(ScreenScaleFromDpi(dpi), scale) << dpi;
     }
@@ -65,22 +59,22 @@ TEST(DpiDecision, ScreenFigures) {
         bool aware;
     };
     const Case cases[] = {
-        {1366, 768, 96, true},    {1366, 768, 0, true},     {1399, 1200, 96, true},
-        {1600, 799, 96, true},    {1400, 800, 96, false},   {2560, 1440, 96, false},
-        {2560, 1440, 192, false}, {1920, 1080, 144, true},  {1920, 1080, 168, true},
-        {1920, 1080, 192, true},  {1920, 1080, 120, false}, {1920, 1080, 96, false},
-        {1920, 1080, 0, false},   {1920, 1200, 144, false},
+        {1366, 768, 96, true},   {1366, 768, 0, true},     {1399, 1200, 96, true},   {1600, 799, 96, true},
+        {1400, 800, 96, false},  {2560, 1440, 96, false},  {2560, 1440, 192, false}, {1920, 1080, 144, true},
+        {1920, 1080, 168, true}, {1920, 1080, 192, true},  {1920, 1080, 120, false}, {1920, 1080, 96, false},
+        {1920, 1080, 0, false},  {1920, 1200, 144, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DecideDpiAware(c.width, c.height, c.dpi), c.aware)
-            << c.width << "x" << c.height << " at " << c.dpi;
+        EXPECT_EQ(DecideDpiAware(c.width, c.height, c.dpi), c.aware) << c.width << "x" << c.height << " at " << c.dpi;
     }
 }
 
 // A script that writes its arguments, one per line, to the file named by its first.
 std::string MakeRecorder(const TempDir& dir, const std::string& name) {
     const std::string path = dir / name;
-    WriteFile(path, "#!/bin/sh\nout=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\nmv \"$out.tmp\" \"$out\"\n");
+    WriteFile(path,
+              "#!/bin/sh\nout=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\nmv "
+              "\"$out.tmp\" \"$out\"\n");
     ::chmod(path.c_str(), 0755);
     return path;
 }
@@ -130,8 +124,8 @@ TEST(PosixLauncher, ShellOpenStartsXdgOpenWithTheTarget) {
     TempDir dir;
     // An xdg-open stand-in that records its argument.
     const std::string out = dir / "opened";
-    WriteFile(dir / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + ".tmp\"\nmv \"" + out +
-                                    ".tmp\" \"" + out + "\"\n");
+    WriteFile(dir / "xdg-open",
+              "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + ".tmp\"\nmv \"" + out + ".tmp\" \"" + out + "\"\n");
     ::chmod((dir / "xdg-open").c_str(), 0755);
     PosixLauncher launcher(dir.Path());
     EXPECT_FALSE(ShellOpen(launcher, ""));
@@ -194,8 +188,7 @@ TEST(XdgAutostart, EntryHoldsTheQuotedPathAndAutorun) {
     // Quote, backquote, dollar and backslash are escaped inside the quotes (the backslash then
     // once more for the string value); a percent sign is doubled.
     const std::string text = XdgAutostart::EntryText("Corvatt", "/o/a\"b`c$d\\e%f");
-    EXPECT_NE(text.find("Exec=\"/o/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f\" -autorun\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Exec=\"/o/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f\" -autorun\n"), std::string::npos) << text;
     EXPECT_EQ(XdgAutostart::EntryText("Corvatt", "/o/new\nline"), "");
     EXPECT_EQ(XdgAutostart::EntryText("Corvatt", ""), "");
 }

@@ -49,8 +49,7 @@ TEST(HidDevicePath, EachSourceOfTheIds) {
          {{"SYSNAME", "hidraw0"}, {"HID_ID", "0003:00001a2b:00000c3d"}, {"bInterfaceNumber", "0a"}},
          "\\\\?\\HID#VID_1A2B&PID_0C3D&MI_0A#hidraw0"},
         {"interface from HID_PHYS (decimal)",
-         {{"SYSNAME", "hidraw1"}, {"HID_ID", "0003:00001209:00000003"},
-          {"HID_PHYS", "usb-0000:00:14.0-2/input11"}},
+         {{"SYSNAME", "hidraw1"}, {"HID_ID", "0003:00001209:00000003"}, {"HID_PHYS", "usb-0000:00:14.0-2/input11"}},
          "\\\\?\\HID#VID_1209&PID_0003&MI_0B#hidraw1"},
         {"everything from DEVPATH, behind a hub",
          {{"DEVPATH",
@@ -61,11 +60,13 @@ TEST(HidDevicePath, EachSourceOfTheIds) {
          {{"SYSNAME", "hidraw2"}, {"PRODUCT", "1a2b/c3d/100"}, {"bInterfaceNumber", "00"}},
          "\\\\?\\HID#VID_1A2B&PID_0C3D&MI_00#hidraw2"},
         {"bluetooth: no interface number",
-         {{"SYSNAME", "hidraw4"}, {"HID_ID", "0005:0000046D:0000B012"},
+         {{"SYSNAME", "hidraw4"},
+          {"HID_ID", "0005:0000046D:0000B012"},
           {"DEVPATH", "/devices/virtual/misc/uhid/0005:046D:B012.0002/hidraw/hidraw4"}},
          "\\\\?\\HID#VID_046D&PID_B012#hidraw4"},
         {"malformed HID_ID falls back to DEVPATH",
-         {{"SYSNAME", "hidraw3"}, {"HID_ID", "garbage"},
+         {{"SYSNAME", "hidraw3"},
+          {"HID_ID", "garbage"},
           {"DEVPATH", "/devices/x/1-1/1-1:1.1/0003:1209:0002.0001/hidraw/hidraw3"}},
          "\\\\?\\HID#VID_1209&PID_0002&MI_01#hidraw3"},
         {"no ids", {{"SYSNAME", "hidraw3"}, {"HID_PHYS", "usb-x/input2"}}, ""},
@@ -78,10 +79,8 @@ TEST(HidDevicePath, EachSourceOfTheIds) {
 }
 
 TEST(HidDevicePath, NodeNameComesBackFromAnUpperCasedPath) {
-    EXPECT_EQ(HidrawNodeFromDevicePath("\\\\?\\HID#VID_1209&PID_0001&MI_02#HIDRAW5"),
-              "/dev/hidraw5");
-    EXPECT_EQ(HidrawNodeFromDevicePath("\\\\?\\HID#VID_1209&PID_0001&MI_02#hidraw12"),
-              "/dev/hidraw12");
+    EXPECT_EQ(HidrawNodeFromDevicePath("\\\\?\\HID#VID_1209&PID_0001&MI_02#HIDRAW5"), "/dev/hidraw5");
+    EXPECT_EQ(HidrawNodeFromDevicePath("\\\\?\\HID#VID_1209&PID_0001&MI_02#hidraw12"), "/dev/hidraw12");
     EXPECT_EQ(HidrawNodeFromDevicePath("\\\\?\\HID#VID_1209&PID_0001#../../etc/passwd"), "");
     EXPECT_EQ(HidrawNodeFromDevicePath("\\\\?\\HID#VID_1209&PID_0001#hidraw"), "");
     EXPECT_EQ(HidrawNodeFromDevicePath("no separator"), "");

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Folders.h"
 #include "TempDir.h"
+#include "platform/Folders.h"
 
 namespace corvatt {
 namespace {
@@ -50,10 +50,8 @@ TEST(Folders, DataAndConfigFoldersFollowXdg) {
         std::string config;
     };
     const Case cases[] = {
-        {Environment({{"HOME", "/home/u"}}), "/home/u/.local/share/Corvatt Files/",
-         "/home/u/.config"},
-        {Environment({{"HOME", "/home/u/"}, {"XDG_DATA_HOME", "/x/data/"},
-                      {"XDG_CONFIG_HOME", "/x/cfg"}}),
+        {Environment({{"HOME", "/home/u"}}), "/home/u/.local/share/Corvatt Files/", "/home/u/.config"},
+        {Environment({{"HOME", "/home/u/"}, {"XDG_DATA_HOME", "/x/data/"}, {"XDG_CONFIG_HOME", "/x/cfg"}}),
          "/x/data/Corvatt Files/", "/x/cfg"},
         // Relative XDG folders are not valid and are ignored.
         {Environment({{"HOME", "/home/u"}, {"XDG_DATA_HOME", "rel"}, {"XDG_CONFIG_HOME", ""}}),
@@ -86,9 +84,9 @@ TEST(CreateFolderTree, CreatesEveryMissingParent) {
     const std::string path = dir / "a/b c/d/db";
     EXPECT_TRUE(CreateFolderTree(path));
     EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_TRUE(CreateFolderTree(path));           // already there
-    EXPECT_TRUE(CreateFolderTree(dir / "a/e/"));   // trailing slash
-    EXPECT_TRUE(CreateFolderTree(dir / "a//f"));   // doubled slash
+    EXPECT_TRUE(CreateFolderTree(path));          // already there
+    EXPECT_TRUE(CreateFolderTree(dir / "a/e/"));  // trailing slash
+    EXPECT_TRUE(CreateFolderTree(dir / "a//f"));  // doubled slash
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a/f"));
 }
 

@@ -72,8 +72,7 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 800u);
     for (const std::string& line : lines) {
-        EXPECT_TRUE(line == "TX 00 11 22" || line == "RX 01 11 22" || line == "TX 02 11 22" ||
-                    line == "RX 03 11 22")
+        EXPECT_TRUE(line == "TX 00 11 22" || line == "RX 01 11 22" || line == "TX 02 11 22" || line == "RX 03 11 22")
             << line;
     }
 }

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "platform/IniRegistry.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/Registry.h"
-#include "TempDir.h"
 
 namespace corvatt {
 namespace {
@@ -28,9 +28,7 @@ std::string Repeat(std::string_view unit, int count) {
     return out;
 }
 
-TEST(Registry, ApplicationKeyIsUnderSoftware) {
-    EXPECT_EQ(ApplicationKey("Corvatt"), "SOFTWARE\\Corvatt");
-}
+TEST(Registry, ApplicationKeyIsUnderSoftware) { EXPECT_EQ(ApplicationKey("Corvatt"), "SOFTWARE\\Corvatt"); }
 
 TEST(Registry, AbsentKeyIsNotFoundUntilCreatedAndWritesNeedTheKey) {
     TempDir dir;
@@ -77,12 +75,12 @@ TEST(Registry, ReadsUnderThe255ByteRule) {
         {"abc", true, 0},
         {"12ab", true, 12},
         {" -7", true, -7},
-        {Repeat("x", 126), true, 0},                   // 254 bytes as UTF-16
-        {"1" + Repeat(" ", 125), true, 1},             // still fits
-        {"1" + Repeat(" ", 126), false, 0},            // 256 bytes: too long, reads as 0
-        {Repeat("\xE4\xB8\xAD", 126), true, 0},        // 126 CJK characters, 378 bytes of UTF-8
+        {Repeat("x", 126), true, 0},             // 254 bytes as UTF-16
+        {"1" + Repeat(" ", 125), true, 1},       // still fits
+        {"1" + Repeat(" ", 126), false, 0},      // 256 bytes: too long, reads as 0
+        {Repeat("\xE4\xB8\xAD", 126), true, 0},  // 126 CJK characters, 378 bytes of UTF-8
         {Repeat("\xE4\xB8\xAD", 127), false, 0},
-        {Repeat("\xF0\x9F\x98\x80", 63), true, 0},     // surrogate pairs count twice
+        {Repeat("\xF0\x9F\x98\x80", 63), true, 0},  // surrogate pairs count twice
         {Repeat("\xF0\x9F\x98\x80", 64), false, 0},
     };
     for (const Case& c : cases) {
@@ -233,11 +231,9 @@ TEST(Registry, SeesChangesMadeThroughAnotherObject) {
 }
 
 TEST(Registry, DefaultPathFollowsXdgConfigHome) {
-    EXPECT_EQ(IniRegistry::DefaultPath(Environment({{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/h"}}),
-                                       "Corvatt"),
+    EXPECT_EQ(IniRegistry::DefaultPath(Environment({{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/h"}}), "Corvatt"),
               "/cfg/Corvatt/registry.ini");
-    EXPECT_EQ(IniRegistry::DefaultPath(Environment({{"HOME", "/h"}}), "Corvatt"),
-              "/h/.config/Corvatt/registry.ini");
+    EXPECT_EQ(IniRegistry::DefaultPath(Environment({{"HOME", "/h"}}), "Corvatt"), "/h/.config/Corvatt/registry.ini");
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "platform/LocalSingleInstance.h"
 #include "platform/MemorySingleInstance.h"
-#include "TempDir.h"
 
 namespace corvatt {
 namespace {
@@ -189,11 +189,9 @@ TEST(LocalSingleInstance, FolderOthersCanWriteIsRefused) {
 
 TEST(LocalSingleInstance, DefaultFolderIsTheRuntimeFolderElseAPrivateTemporaryOne) {
     const std::string uid = std::to_string(::getuid());
-    EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment({{"XDG_RUNTIME_DIR", "/run/user/7"}})),
-              "/run/user/7");
+    EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment({{"XDG_RUNTIME_DIR", "/run/user/7"}})), "/run/user/7");
     EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment()), "/tmp/corvatt-" + uid);
-    EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment({{"TMPDIR", "/var/tmp/"}})),
-              "/var/tmp/corvatt-" + uid);
+    EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment({{"TMPDIR", "/var/tmp/"}})), "/var/tmp/corvatt-" + uid);
 }
 
 TEST(MemorySingleInstance, BehavesLikeTheLocalOne) {
@@ -202,8 +200,7 @@ TEST(MemorySingleInstance, BehavesLikeTheLocalOne) {
     MemorySingleInstance first(bus);
     MemorySingleInstance second(bus);
     EXPECT_FALSE(second.Send("show", 0));
-    ASSERT_EQ(first.TryClaim([&](const std::string& c) { received.push_back(c); }),
-              SingleInstance::Claim::kFirst);
+    ASSERT_EQ(first.TryClaim([&](const std::string& c) { received.push_back(c); }), SingleInstance::Claim::kFirst);
     EXPECT_EQ(second.TryClaim(nullptr), SingleInstance::Claim::kRunning);
     EXPECT_TRUE(second.Send("show", 0));
     EXPECT_FALSE(second.Send("bogus", 0));

@@ -12,8 +12,7 @@ namespace corvatt::testing {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "corvatt-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvatt-test-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (::mkdtemp(name.data()) != nullptr) {

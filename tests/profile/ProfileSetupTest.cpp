@@ -100,7 +100,8 @@ TEST_F(ProfileSetupTest, TheActiveProfileIsKeptOrRepaired) {
 
     // An active row numbered below 1 is not a usable profile.
     ExecuteOn(m_store.Path(), "UPDATE t_profile_data SET status = 0");
-    ExecuteOn(m_store.Path(), "INSERT INTO t_profile_data(profile, name, status, app, type) VALUES (-2, 'x', 1, '', 0)");
+    ExecuteOn(m_store.Path(),
+              "INSERT INTO t_profile_data(profile, name, status, app, type) VALUES (-2, 'x', 1, '', 0)");
     EXPECT_EQ(setup.Run(m_model), 1);
 }
 

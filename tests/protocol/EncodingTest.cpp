@@ -34,12 +34,11 @@ struct DpiCase {
 
 TEST(SensorTable, DecodeDpiAtTheEdgesOfEveryRange) {
     const DpiCase cases[] = {
-        {4, 1, 100},      {4, 39, 3900},    {4, 40, 4500},    {4, 47, 8000},    {5, 128, 6400},
-        {5, 129, 6500},   {16, 48, 4800},   {18, 10, 1000},   {53, 160, 16000}, {17, 100, 5000},
-        {17, 199, 9950},  {17, 200, 10000}, {17, 210, 11000}, {17, 220, 12000}, {17, 221, 13000},
-        {17, 232, 24000}, {25, 159, 15900}, {25, 160, 16000}, {25, 174, 30000}, {37, 49, 4900},
-        {37, 50, 5000},   {37, 60, 10000},  {38, 49, 4900},   {38, 50, 5500},   {38, 59, 10000},
-        {150, 19, 950},   {150, 640, 32000}, {149, 19, 1000}, {0, 19, 1000},    {99, 0, 50},
+        {4, 1, 100},      {4, 39, 3900},    {4, 40, 4500},     {4, 47, 8000},    {5, 128, 6400},   {5, 129, 6500},
+        {16, 48, 4800},   {18, 10, 1000},   {53, 160, 16000},  {17, 100, 5000},  {17, 199, 9950},  {17, 200, 10000},
+        {17, 210, 11000}, {17, 220, 12000}, {17, 221, 13000},  {17, 232, 24000}, {25, 159, 15900}, {25, 160, 16000},
+        {25, 174, 30000}, {37, 49, 4900},   {37, 50, 5000},    {37, 60, 10000},  {38, 49, 4900},   {38, 50, 5500},
+        {38, 59, 10000},  {150, 19, 950},   {150, 640, 32000}, {149, 19, 1000},  {0, 19, 1000},    {99, 0, 50},
     };
     for (const DpiCase& c : cases) {
         EXPECT_EQ(DecodeDpi(c.sensor, c.code), c.dpi) << "sensor " << c.sensor << " code " << c.code;
@@ -48,12 +47,11 @@ TEST(SensorTable, DecodeDpiAtTheEdgesOfEveryRange) {
 
 TEST(SensorTable, EncodeDpiAtTheEdgesOfEveryRange) {
     const DpiCase cases[] = {
-        {4, 1, 100},      {4, 40, 4000},    {4, 40, 4500},    {4, 47, 8000},     {5, 128, 6400},
-        {5, 129, 6500},   {5, 184, 12000},  {16, 48, 4800},   {18, 1, 100},      {53, 160, 16000},
-        {17, 16, 800},    {17, 128, 6400},  {17, 200, 10000}, {17, 200, 10001},  {17, 201, 10100},
-        {17, 229, 12999}, {17, 221, 13000}, {17, 232, 24000}, {25, 160, 16000},  {25, 161, 17000},
-        {25, 174, 30000}, {37, 50, 5000},   {37, 51, 5500},   {37, 60, 10000},   {38, 1, 200},
-        {38, 49, 5000},   {38, 51, 5500},   {38, 60, 10000},  {150, 15, 800},    {149, 19, 1000},
+        {4, 1, 100},      {4, 40, 4000},    {4, 40, 4500},    {4, 47, 8000},    {5, 128, 6400},   {5, 129, 6500},
+        {5, 184, 12000},  {16, 48, 4800},   {18, 1, 100},     {53, 160, 16000}, {17, 16, 800},    {17, 128, 6400},
+        {17, 200, 10000}, {17, 200, 10001}, {17, 201, 10100}, {17, 229, 12999}, {17, 221, 13000}, {17, 232, 24000},
+        {25, 160, 16000}, {25, 161, 17000}, {25, 174, 30000}, {37, 50, 5000},   {37, 51, 5500},   {37, 60, 10000},
+        {38, 1, 200},     {38, 49, 5000},   {38, 51, 5500},   {38, 60, 10000},  {150, 15, 800},   {149, 19, 1000},
         {0, 519, 26000},  {0, 0, 50},
     };
     for (const DpiCase& c : cases) {
@@ -90,16 +88,15 @@ TEST(SensorTable, RowsAndTheUnknownSensor) {
 
 TEST(KeyUsage, VirtualKeysToUsages) {
     const std::pair<int, int> cases[] = {
-        {0x41, 0x04}, {0x5A, 0x1D}, {0x31, 0x1E}, {0x39, 0x26}, {0x30, 0x27}, {0x0D, 0x28}, {0x1B, 0x29},
-        {0x08, 0x2A}, {0x09, 0x2B}, {0x20, 0x2C}, {0xBD, 0x2D}, {0xBB, 0x2E}, {0xDB, 0x2F}, {0xDD, 0x30},
-        {0xDC, 0x31}, {666, 0x32},  {0xBA, 0x33}, {0xDE, 0x34}, {0xC0, 0x35}, {0xBC, 0x36}, {0xBE, 0x37},
-        {0xBF, 0x38}, {0x14, 0x39}, {0x70, 0x3A}, {0x7B, 0x45}, {0x2C, 0x46}, {0x91, 0x47}, {0x13, 0x48},
-        {0x2D, 0x49}, {0x24, 0x4A}, {0x21, 0x4B}, {0x2E, 0x4C}, {0x23, 0x4D}, {0x22, 0x4E}, {0x27, 0x4F},
-        {0x25, 0x50}, {0x28, 0x51}, {0x26, 0x52}, {0x90, 0x53}, {0x6F, 0x54}, {0x6A, 0x55}, {0x6D, 0x56},
-        {0x6B, 0x57}, {0x6C, 0x58}, {0x61, 0x59}, {0x69, 0x61}, {0x60, 0x62}, {0x6E, 0x63}, {0xE2, 0x64},
-        {0x5D, 0x65}, {0x7C, 0x68}, {0x87, 0x73}, {0x88, 0x88}, {0x8B, 0x8B}, {0xFE, 0xAF}, {0xA2, 0xE0},
-        {0xA0, 0xE1}, {0xA4, 0xE2}, {0x5B, 0xE3}, {0xA3, 0xE4}, {0xA1, 0xE5}, {0xA5, 0xE6}, {0x5C, 0xE7},
-        {301, 0xEC},  {302, 0xEB},  {0x8C, 0},    {0x40, 0},    {0x5E, 0},    {0, 0},       {0xFF, 0},
+        {0x41, 0x04}, {0x5A, 0x1D}, {0x31, 0x1E}, {0x39, 0x26}, {0x30, 0x27}, {0x0D, 0x28}, {0x1B, 0x29}, {0x08, 0x2A},
+        {0x09, 0x2B}, {0x20, 0x2C}, {0xBD, 0x2D}, {0xBB, 0x2E}, {0xDB, 0x2F}, {0xDD, 0x30}, {0xDC, 0x31}, {666, 0x32},
+        {0xBA, 0x33}, {0xDE, 0x34}, {0xC0, 0x35}, {0xBC, 0x36}, {0xBE, 0x37}, {0xBF, 0x38}, {0x14, 0x39}, {0x70, 0x3A},
+        {0x7B, 0x45}, {0x2C, 0x46}, {0x91, 0x47}, {0x13, 0x48}, {0x2D, 0x49}, {0x24, 0x4A}, {0x21, 0x4B}, {0x2E, 0x4C},
+        {0x23, 0x4D}, {0x22, 0x4E}, {0x27, 0x4F}, {0x25, 0x50}, {0x28, 0x51}, {0x26, 0x52}, {0x90, 0x53}, {0x6F, 0x54},
+        {0x6A, 0x55}, {0x6D, 0x56}, {0x6B, 0x57}, {0x6C, 0x58}, {0x61, 0x59}, {0x69, 0x61}, {0x60, 0x62}, {0x6E, 0x63},
+        {0xE2, 0x64}, {0x5D, 0x65}, {0x7C, 0x68}, {0x87, 0x73}, {0x88, 0x88}, {0x8B, 0x8B}, {0xFE, 0xAF}, {0xA2, 0xE0},
+        {0xA0, 0xE1}, {0xA4, 0xE2}, {0x5B, 0xE3}, {0xA3, 0xE4}, {0xA1, 0xE5}, {0xA5, 0xE6}, {0x5C, 0xE7}, {301, 0xEC},
+        {302, 0xEB},  {0x8C, 0},    {0x40, 0},    {0x5E, 0},    {0, 0},       {0xFF, 0},
     };
     for (const auto& [vk, usage] : cases) EXPECT_EQ(VirtualKeyToUsage(vk), usage) << "vk " << vk;
 }
@@ -220,24 +217,31 @@ TEST(MacroEncoder, Encodings) {
         Bytes events;
     };
     const Case cases[] = {
-        {"down A, 50 ms, up A", {Record(2, 0x41), Record(1, 50), Record(3, 0x41)},
+        {"down A, 50 ms, up A",
+         {Record(2, 0x41), Record(1, 50), Record(3, 0x41)},
          {0x30, 0x32, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04}},
-        {"with a last delay", {Record(2, 0x41), Record(1, 50), Record(3, 0x41), Record(1, 20)},
+        {"with a last delay",
+         {Record(2, 0x41), Record(1, 50), Record(3, 0x41), Record(1, 20)},
          {0x30, 0x32, 0x00, 0x04, 0xB0, 0x14, 0x00, 0x04}},
         {"a last delay of 0 is stored", {Record(2, 0x41), Record(1, 0)}, {0x30, 0x00, 0x00, 0x04}},
-        {"no delay between events gives 1", {Record(2, 0x41), Record(1, 0), Record(3, 0x41)},
+        {"no delay between events gives 1",
+         {Record(2, 0x41), Record(1, 0), Record(3, 0x41)},
          {0x30, 0x01, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04}},
         {"delays add up, a leading one joins the first pause",
          {Record(1, 30), Record(2, 0x41), Record(1, 10), Record(1, 10), Record(3, 0x41)},
          {0x30, 0x32, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04}},
-        {"pauses keep their low 16 bits", {Record(2, 0x41), Record(1, 70000), Record(3, 0x41)},
+        {"pauses keep their low 16 bits",
+         {Record(2, 0x41), Record(1, 70000), Record(3, 0x41)},
          {0x30, 0x70, 0x11, 0x04, 0xB0, 0x01, 0x00, 0x04}},
-        {"modifier path", {Record(2, 0xA0), Record(2, 0x5B), Record(2, 0x5D), Record(3, 0xA5)},
+        {"modifier path",
+         {Record(2, 0xA0), Record(2, 0x5B), Record(2, 0x5D), Record(3, 0xA5)},
          {0x20, 0x01, 0x00, 0x02, 0x20, 0x01, 0x00, 0x08, 0x20, 0x01, 0x00, 0x5D, 0xA0, 0x01, 0x00, 0x40}},
-        {"right Win takes the key path", {Record(2, 0x5C), Record(3, 0x5C)},
+        {"right Win takes the key path",
+         {Record(2, 0x5C), Record(3, 0x5C)},
          {0x30, 0x01, 0x00, 0xE7, 0xB0, 0x01, 0x00, 0xE7}},
         {"mouse buttons", {Record(4, 1), Record(5, 16)}, {0x10, 0x01, 0x00, 0x01, 0x90, 0x01, 0x00, 0x10}},
-        {"unknown types are left out", {Record(2, 0x41), Record(9, 3), Record(3, 0x41)},
+        {"unknown types are left out",
+         {Record(2, 0x41), Record(9, 3), Record(3, 0x41)},
          {0x30, 0x01, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04}},
         {"only delays", {Record(1, 10), Record(1, 20)}, {}},
     };
@@ -312,8 +316,8 @@ TEST(Reports, DpiStagesWithTheDefaultsOnSensor17) {
     const OutputReport r = BuildDpiStageReport(LookupSensor(17), 1, 6, {800, 1600, 2400, 3200, 6400, 26000});
     EXPECT_EQ(r.size(), 33u);
     EXPECT_EQ(Slice(r, 0, 5), (Bytes{0x00, 0x03, 0x00, 0x01, 0x25, 0x16}));
-    EXPECT_EQ(Slice(r, 6, 29), (Bytes{16, 0, 16, 0, 32, 0, 32, 0, 48, 0, 48, 0, 64, 0, 64, 0, 128, 0, 128, 0,
-                                      232, 0, 232, 0}));
+    EXPECT_EQ(Slice(r, 6, 29),
+              (Bytes{16, 0, 16, 0, 32, 0, 32, 0, 48, 0, 48, 0, 64, 0, 64, 0, 128, 0, 128, 0, 232, 0, 232, 0}));
     ExpectRestZero(r, 5, 29);
 }
 
@@ -336,8 +340,8 @@ TEST(Reports, SettingsFrames) {
     OutputReport r = BuildDpiColourReport({255, 16711680, 65280, 65535, 16711935, 16776960});
     EXPECT_EQ(r.size(), 65u);
     EXPECT_EQ(Slice(r, 0, 4), (Bytes{0x00, 0x04, 0x00, 0x01, 18}));
-    EXPECT_EQ(Slice(r, 5, 22), (Bytes{0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
-                                      0xFF}));
+    EXPECT_EQ(Slice(r, 5, 22),
+              (Bytes{0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF}));
     ExpectRestZero(r, 5, 22);
 
     r = BuildReportRateReport(64);
@@ -406,8 +410,8 @@ TEST(Reports, LightingRows) {
         Bytes bytes4_6;
     };
     const Case cases[] = {
-        {0, 4, 2, {2, 0, 0x42}}, {4, 1, 3, {2, 4, 0x13}}, {5, 15, 15, {2, 5, 0xFF}},
-        {1, 4, 2, {3, 1, 0x42}}, {5, 17, 2, {2, 5, 0x12}}, {6, 4, 2, {0, 0, 0}}, {-1, 4, 2, {0, 0, 0}},
+        {0, 4, 2, {2, 0, 0x42}},  {4, 1, 3, {2, 4, 0x13}}, {5, 15, 15, {2, 5, 0xFF}}, {1, 4, 2, {3, 1, 0x42}},
+        {5, 17, 2, {2, 5, 0x12}}, {6, 4, 2, {0, 0, 0}},    {-1, 4, 2, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         r = BuildLightingReport(Light(c.mode, c.brightness, c.speed));

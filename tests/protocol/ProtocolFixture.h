@@ -32,9 +32,7 @@ public:
     void ShowDpiRange(const std::string& step, const std::string& highest, int code, int second) override {
         Add(text::Format("dpi range %s %s %d %d", step, highest, code, second));
     }
-    void SetInformationLine(int id, const std::string& text) override {
-        Add(text::Format("line %d %s", id, text));
-    }
+    void SetInformationLine(int id, const std::string& text) override { Add(text::Format("line %d %s", id, text)); }
     void ClosePopups() override { Add("close popups"); }
     void SetDeviceState(int type, int mode, int state) override {
         Add(text::Format("device state %d %d %d", type, mode, state));
@@ -131,10 +129,10 @@ protected:
     }
     // Every settings value of a profile, for "nothing changed" checks.
     std::vector<std::string> AllValues(int profile = 1) {
-        static const char* kKeys[] = {"report_rate", "report_rate_wireless", "dpi_flag", "dpi_index", "dpi_count",
-                                      "dpi_group0_value", "dpi_group5_value", "dpi_group0_rgb", "dpi_group5_rgb",
-                                      "liftoff_height", "sensor_flag", "sleep_light", "move_wakeup",
-                                      "move_closelight", "button_respondtime"};
+        static const char* kKeys[] = {"report_rate",    "report_rate_wireless", "dpi_flag",          "dpi_index",
+                                      "dpi_count",      "dpi_group0_value",     "dpi_group5_value",  "dpi_group0_rgb",
+                                      "dpi_group5_rgb", "liftoff_height",       "sensor_flag",       "sleep_light",
+                                      "move_wakeup",    "move_closelight",      "button_respondtime"};
         std::vector<std::string> out;
         for (const char* key : kKeys) out.push_back(Value(key, profile));
         LightRecord light;

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <atomic>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProtocolFixture.h"
@@ -58,22 +58,36 @@ TEST_F(ProtocolTasksTest, FirstConnectionReadsTheMouseIntoTheProfile) {
     EXPECT_EQ(info.highest_rate_code, 6);
     EXPECT_EQ(info.link_state, 1);
     EXPECT_EQ(info.battery_a, 100);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"battery 0 100", "list battery 102 0 100",
-                                                    "dpi range 50 24000 232 0", "battery 0 100",
-                                                    "list battery 102 100 0"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"battery 0 100", "list battery 102 0 100", "dpi range 50 24000 232 0",
+                                                  "battery 0 100", "list battery 102 100 0"}));
     EXPECT_EQ(CommandsSince(id, 0), (std::vector<int>{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}))
         << "the information request of the enumeration, then the reads; no 0x20 by cable";
 
     // the mouse's factory state, not the model's defaults
     const std::pair<const char*, const char*> expected[] = {
-        {"report_rate", "2"},           {"report_rate_wireless", "2"}, {"dpi_flag", "4"},
-        {"dpi_count", "4"},             {"dpi_index", "1"},            {"dpi_group0_value", "400"},
-        {"dpi_group1_value", "800"},    {"dpi_group2_value", "1600"},  {"dpi_group3_value", "3200"},
-        {"dpi_group4_value", "5000"},   {"dpi_group5_value", "10000"}, {"dpi_group0_rgb", "255"},
-        {"dpi_group1_rgb", "65280"},    {"dpi_group2_rgb", "16711680"}, {"dpi_group3_rgb", "65535"},
-        {"dpi_group4_rgb", "16711935"}, {"dpi_group5_rgb", "16776960"}, {"liftoff_height", "2"},
-        {"sensor_flag", "8"},           {"sleep_light", "60"},         {"move_wakeup", "1"},
-        {"move_closelight", "0"},       {"button_respondtime", "4"},
+        {"report_rate", "2"},
+        {"report_rate_wireless", "2"},
+        {"dpi_flag", "4"},
+        {"dpi_count", "4"},
+        {"dpi_index", "1"},
+        {"dpi_group0_value", "400"},
+        {"dpi_group1_value", "800"},
+        {"dpi_group2_value", "1600"},
+        {"dpi_group3_value", "3200"},
+        {"dpi_group4_value", "5000"},
+        {"dpi_group5_value", "10000"},
+        {"dpi_group0_rgb", "255"},
+        {"dpi_group1_rgb", "65280"},
+        {"dpi_group2_rgb", "16711680"},
+        {"dpi_group3_rgb", "65535"},
+        {"dpi_group4_rgb", "16711935"},
+        {"dpi_group5_rgb", "16776960"},
+        {"liftoff_height", "2"},
+        {"sensor_flag", "8"},
+        {"sleep_light", "60"},
+        {"move_wakeup", "1"},
+        {"move_closelight", "0"},
+        {"button_respondtime", "4"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(Value(key), value) << key;
     EXPECT_EQ(store.GetActiveLightMode(1), 5);
@@ -105,32 +119,32 @@ TEST_F(ProtocolTasksTest, SecondRefreshInOneRunSendsNoReadCommands) {
 
 TEST_F(ProtocolTasksTest, ReadRepliesAndTheirStorageRules) {
     const int id = Connect("v1-wired");
-    ASSERT_TRUE(sim->SetHandler(id, 0x12, [](VirtualMouseState&, const VirtualMouse::Report&,
-                                             VirtualMouse::Report&) { return false; }));
-    ASSERT_TRUE(sim->SetHandler(id, 0x13, [](VirtualMouseState&, const VirtualMouse::Report&,
-                                             VirtualMouse::Report& reply) {
-        reply.fill(0);
-        reply[0] = 0x13;
-        reply[4] = 0x36;
-        reply[7] = 232;  // stage 0: 24000
-        reply[9] = 210;  // stage 1: 11000
-        reply[13] = 0;   // stage 2: 0, below 50
-        reply[17] = 100; // stage 3: 5000
-        return true;
-    }));
-    ASSERT_TRUE(sim->SetHandler(id, 0x15, [](VirtualMouseState&, const VirtualMouse::Report&,
-                                             VirtualMouse::Report& reply) {
-        reply[4] = 3;
-        reply[5] = 0x51;
-        return true;
-    }));
-    ASSERT_TRUE(sim->SetHandler(id, 0x16, [](VirtualMouseState&, const VirtualMouse::Report&,
-                                             VirtualMouse::Report& reply) {
-        reply[4] = 1;
-        reply[5] = 1;
-        reply[6] = 1;
-        return true;
-    }));
+    ASSERT_TRUE(sim->SetHandler(
+        id, 0x12, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report&) { return false; }));
+    ASSERT_TRUE(
+        sim->SetHandler(id, 0x13, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report& reply) {
+            reply.fill(0);
+            reply[0] = 0x13;
+            reply[4] = 0x36;
+            reply[7] = 232;   // stage 0: 24000
+            reply[9] = 210;   // stage 1: 11000
+            reply[13] = 0;    // stage 2: 0, below 50
+            reply[17] = 100;  // stage 3: 5000
+            return true;
+        }));
+    ASSERT_TRUE(
+        sim->SetHandler(id, 0x15, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report& reply) {
+            reply[4] = 3;
+            reply[5] = 0x51;
+            return true;
+        }));
+    ASSERT_TRUE(
+        sim->SetHandler(id, 0x16, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report& reply) {
+            reply[4] = 1;
+            reply[5] = 1;
+            reply[6] = 1;
+            return true;
+        }));
     const std::string rate_before = Value("report_rate");
     ASSERT_TRUE(tasks.ReadDeviceInfo());
     EXPECT_EQ(Value("report_rate"), rate_before) << "no reply, key unchanged";
@@ -181,12 +195,12 @@ TEST_F(ProtocolTasksTest, SliderValuesOfTheSecondModel) {
 
 TEST_F(ProtocolTasksTest, ReceiverVersionLine) {
     const int id = Connect("v1-receiver");
-    ASSERT_TRUE(sim->SetHandler(id, 0x20, [](VirtualMouseState&, const VirtualMouse::Report&,
-                                             VirtualMouse::Report& reply) {
-        reply[4] = 0x12;
-        reply[5] = 0x05;
-        return true;
-    }));
+    ASSERT_TRUE(
+        sim->SetHandler(id, 0x20, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report& reply) {
+            reply[4] = 0x12;
+            reply[5] = 0x05;
+            return true;
+        }));
     ASSERT_TRUE(tasks.ReadDeviceInfo());
     EXPECT_EQ(state.Info().receiver_version, "1205");
     EXPECT_TRUE(ui.Has("line 243 T551: 1.05"));
@@ -217,7 +231,7 @@ TEST_F(ProtocolTasksTest, FailedWriteThroughTheReceiver) {
     Set("report_rate", "8");
     EXPECT_FALSE(tasks.SendReportRate());
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"close popups", "device state 102 1 1", "caption T52",
-                                                    "device state 101 1 1", "connected"}));
+                                                  "device state 101 1 1", "connected"}));
     EXPECT_TRUE(Logged("0x02: 设置回报率失败"));
     EXPECT_EQ(Value("report_rate"), "8");
     Set("report_rate", values[0]);
@@ -250,12 +264,23 @@ TEST_F(ProtocolTasksTest, AllSettingsReachTheMouse) {
     const int id = Connect("v1-wired");
     ASSERT_TRUE(tasks.ReadDeviceInfo());
     const std::pair<const char*, const char*> settings[] = {
-        {"dpi_index", "3"},           {"dpi_count", "5"},           {"dpi_group0_value", "1000"},
-        {"dpi_group1_value", "2000"}, {"dpi_group2_value", "11000"}, {"dpi_group3_value", "15000"},
-        {"dpi_group4_value", "24000"}, {"dpi_group5_value", "30000"}, {"dpi_group0_rgb", "1193046"},
-        {"dpi_group5_rgb", "33023"},  {"report_rate", "1"},         {"liftoff_height", "3"},
-        {"sensor_flag", "4"},         {"sleep_light", "5"},         {"move_wakeup", "0"},
-        {"move_closelight", "1"},     {"button_respondtime", "12"},
+        {"dpi_index", "3"},
+        {"dpi_count", "5"},
+        {"dpi_group0_value", "1000"},
+        {"dpi_group1_value", "2000"},
+        {"dpi_group2_value", "11000"},
+        {"dpi_group3_value", "15000"},
+        {"dpi_group4_value", "24000"},
+        {"dpi_group5_value", "30000"},
+        {"dpi_group0_rgb", "1193046"},
+        {"dpi_group5_rgb", "33023"},
+        {"report_rate", "1"},
+        {"liftoff_height", "3"},
+        {"sensor_flag", "4"},
+        {"sleep_light", "5"},
+        {"move_wakeup", "0"},
+        {"move_closelight", "1"},
+        {"button_respondtime", "12"},
     };
     for (const auto& [key, value] : settings) Set(key, value);
     ASSERT_GT(SaveAssignment(6, 2, 0x04, 5), 0);
@@ -284,8 +309,8 @@ TEST_F(ProtocolTasksTest, AllSettingsReachTheMouse) {
     EXPECT_EQ(s.move_closelight, 1);
     EXPECT_EQ(s.button_respondtime, 12);
     const Bytes table_head(s.button_table.begin(), s.button_table.begin() + 21);
-    EXPECT_EQ(table_head, (Bytes{0x10, 0x01, 0x00, 0x10, 0x02, 0x00, 0x10, 0x04, 0x00, 0x10, 0x08, 0x00, 0x10,
-                                 0x10, 0x00, 0x40, 0x01, 0x00, 0x70, 0x05, 0x04}));
+    EXPECT_EQ(table_head, (Bytes{0x10, 0x01, 0x00, 0x10, 0x02, 0x00, 0x10, 0x04, 0x00, 0x10, 0x08,
+                                 0x00, 0x10, 0x10, 0x00, 0x40, 0x01, 0x00, 0x70, 0x05, 0x04}));
     EXPECT_EQ(s.light_mode, 2);
     EXPECT_EQ(s.light_brightness, 4);
     EXPECT_EQ(s.light_speed, 2);
@@ -298,8 +323,8 @@ TEST_F(ProtocolTasksTest, AllSettingsReachTheMouse) {
 TEST_F(ProtocolTasksTest, EachFailureInTheFullWriteIsHandledByItself) {
     const int id = Connect("v1-wired");
     ASSERT_TRUE(tasks.ReadDeviceInfo());
-    ASSERT_TRUE(sim->SetHandler(id, 0x03, [](VirtualMouseState&, const VirtualMouse::Report&,
-                                             VirtualMouse::Report&) { return false; }));
+    ASSERT_TRUE(sim->SetHandler(
+        id, 0x03, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report&) { return false; }));
     Set("report_rate", "16");
     tasks.SendAllSettings();
     EXPECT_EQ(Mouse(id).settings.report_rate, 16) << "later reports still sent";
@@ -308,9 +333,8 @@ TEST_F(ProtocolTasksTest, EachFailureInTheFullWriteIsHandledByItself) {
 
 TEST_F(ProtocolTasksTest, PendingMacroIsDownloadedOnce) {
     const int id = Connect("v1-wired");
-    const int macro = MakeMacro({{2, 0x41}, {1, 10}, {3, 0x41}, {2, 0x42}, {3, 0x42}, {2, 0x43}, {3, 0x43},
-                                 {2, 0x44}},
-                                0, 3);
+    const int macro =
+        MakeMacro({{2, 0x41}, {1, 10}, {3, 0x41}, {2, 0x42}, {3, 0x42}, {2, 0x43}, {3, 0x43}, {2, 0x44}}, 0, 3);
     ASSERT_GT(SaveAssignment(3, 4, macro), 0);
     state.pending_button = 3;
     state.pending_macro = true;
@@ -320,9 +344,9 @@ TEST_F(ProtocolTasksTest, PendingMacroIsDownloadedOnce) {
     VirtualMouseState mouse = Mouse(id);
     EXPECT_EQ(mouse.macro_errors, 0);
     ASSERT_EQ(mouse.macros.count(3), 1u);
-    EXPECT_EQ(mouse.macros[3], (Bytes{0x30, 0x0A, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04, 0x30, 0x01, 0x00, 0x05,
-                                      0xB0, 0x01, 0x00, 0x05, 0x30, 0x01, 0x00, 0x06, 0xB0, 0x01, 0x00, 0x06,
-                                      0x30, 0x01, 0x00, 0x07}));
+    EXPECT_EQ(mouse.macros[3],
+              (Bytes{0x30, 0x0A, 0x00, 0x04, 0xB0, 0x01, 0x00, 0x04, 0x30, 0x01, 0x00, 0x05, 0xB0, 0x01,
+                     0x00, 0x05, 0x30, 0x01, 0x00, 0x06, 0xB0, 0x01, 0x00, 0x06, 0x30, 0x01, 0x00, 0x07}));
     EXPECT_EQ(Bytes(mouse.settings.button_table.begin() + 9, mouse.settings.button_table.begin() + 12),
               (Bytes{0x90, 0x23, 0x03}));
     EXPECT_FALSE(state.pending_macro.load());
@@ -454,8 +478,8 @@ TEST_F(ProtocolTasksTest, FactoryReset) {
     std::vector<KeyAssignment> assignments;
     EXPECT_EQ(store.GetKeyAssignments(1, 0, assignments), 0);
     EXPECT_TRUE(state.read_types.empty());
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"profile 1", "refresh lighting", "refresh buttons",
-                                                    "refresh macros", "refresh dpi", "refresh lighting"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"profile 1", "refresh lighting", "refresh buttons", "refresh macros",
+                                                  "refresh dpi", "refresh lighting"}));
 }
 
 TEST_F(ProtocolTasksTest, PagesReadTheDeviceValuesWhileTheWorkerRefreshes) {

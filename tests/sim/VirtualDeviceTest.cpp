@@ -120,11 +120,11 @@ TEST_F(Sim, AcknowledgesWellFormedRequestsAndIgnoresBadChecksums) {
 
 TEST_F(Sim, CommandHandlerTableGrows) {
     const int id = sim.Plug("v1-wired");
-    ASSERT_TRUE(sim.SetHandler(id, 0x12, [](VirtualMouseState&, const VirtualMouse::Report&,
-                                            VirtualMouse::Report& reply) {
-        reply[4] = 0x03;  // a report rate code
-        return true;
-    }));
+    ASSERT_TRUE(
+        sim.SetHandler(id, 0x12, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report& reply) {
+            reply[4] = 0x03;  // a report rate code
+            return true;
+        }));
     ASSERT_TRUE(sim.SetHandler(id, 0x13, [](VirtualMouseState&, const VirtualMouse::Report&, VirtualMouse::Report&) {
         return false;  // no reply
     }));

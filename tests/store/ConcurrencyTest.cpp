@@ -82,7 +82,8 @@ TEST(ConfigStoreConcurrency, WriterAndReaderNeverSeeATornRecord) {
                 reader_failed("setting unreadable");
             } else {
                 const int setting = std::stoi(value);
-                if (setting < last_setting) reader_failed("setting went back from " + std::to_string(last_setting) + " to " + value);
+                if (setting < last_setting)
+                    reader_failed("setting went back from " + std::to_string(last_setting) + " to " + value);
                 last_setting = setting;
             }
 
@@ -96,7 +97,10 @@ TEST(ConfigStoreConcurrency, WriterAndReaderNeverSeeATornRecord) {
                 const bool updated = m.play_type == m.play_times && m.play_times == m.delay_type &&
                                      m.delay_type == m.delay_time && m.name == "宏 " + std::to_string(m.play_type);
                 const bool consistent = untouched || updated;
-                if (!consistent) reader_failed("torn macro " + m.name + " " + std::to_string(m.play_type) + "/" + std::to_string(m.play_times) + "/" + std::to_string(m.delay_type) + "/" + std::to_string(m.delay_time));
+                if (!consistent)
+                    reader_failed("torn macro " + m.name + " " + std::to_string(m.play_type) + "/" +
+                                  std::to_string(m.play_times) + "/" + std::to_string(m.delay_type) + "/" +
+                                  std::to_string(m.delay_time));
             }
 
             const int count = store.GetMacroRecords(macro, events);

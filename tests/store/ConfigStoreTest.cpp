@@ -512,8 +512,8 @@ TEST_F(ConfigStoreTest, MacroEventsComeBackInIndexOrderAndGoWithTheirMacro) {
     const int macro = m_store.CreateMacro("m");
     const int other = m_store.CreateMacro("n");
     EXPECT_GT(m_store.AddMacroRecord(MakeEvent(macro, 3, 30)), 0);
-    m_store.AddMacroRecords({MakeEvent(macro, 1, 10), MakeEvent(macro, 4, 40), MakeEvent(macro, 0, 0),
-                             MakeEvent(other, 0, 99)});
+    m_store.AddMacroRecords(
+        {MakeEvent(macro, 1, 10), MakeEvent(macro, 4, 40), MakeEvent(macro, 0, 0), MakeEvent(other, 0, 99)});
     m_store.AddMacroRecord(MakeEvent(macro, 2, 20));
 
     std::vector<MacroRecord> events(3);

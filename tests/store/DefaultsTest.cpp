@@ -15,23 +15,48 @@ using testing::QueryFile;
 using testing::TempDataFolder;
 
 const std::vector<std::pair<std::string, std::string>> kBuiltInDefaults = {
-    {"version", "1.0.1"}, {"sleep_light", "1"}, {"move_wakeup", "1"}, {"move_closelight", "1"},
-    {"report_rate", "2"}, {"report_rate_wireless", "1"}, {"report_count", "4"}, {"report_flag", "127"},
-    {"button_respondtime", "8"}, {"sensor_flag", "53"}, {"liftoff_height", "1"}, {"scroll_flag", "1"},
-    {"e-sports_flag", "0"}, {"leftbtn_lock", "1"}, {"dpi_flag", "6"}, {"dpi_index", "1"},
-    {"dpi_count", "6"}, {"dpi_group0_value", "800"}, {"dpi_group1_value", "1600"},
-    {"dpi_group2_value", "2400"}, {"dpi_group3_value", "3200"}, {"dpi_group4_value", "6400"},
-    {"dpi_group5_value", "26000"}, {"dpi_group6_value", "26000"}, {"dpi_group7_value", "0"},
-    {"dpi_group0_rgb", "255"}, {"dpi_group1_rgb", "16711680"}, {"dpi_group2_rgb", "65280"},
-    {"dpi_group3_rgb", "65535"}, {"dpi_group4_rgb", "16711935"}, {"dpi_group5_rgb", "16776960"},
-    {"dpi_group6_rgb", "16712191"}, {"dpi_group7_rgb", "16777215"}, {"dpi_group8_rgb", "2139135"},
-    {"mouse_speed", "10"}, {"mouse_sensitivity", "1"}, {"wheel_scrollflag", "0"},
-    {"wheel_scrolllines", "3"}, {"doubleclick_time", "550"},
+    {"version", "1.0.1"},
+    {"sleep_light", "1"},
+    {"move_wakeup", "1"},
+    {"move_closelight", "1"},
+    {"report_rate", "2"},
+    {"report_rate_wireless", "1"},
+    {"report_count", "4"},
+    {"report_flag", "127"},
+    {"button_respondtime", "8"},
+    {"sensor_flag", "53"},
+    {"liftoff_height", "1"},
+    {"scroll_flag", "1"},
+    {"e-sports_flag", "0"},
+    {"leftbtn_lock", "1"},
+    {"dpi_flag", "6"},
+    {"dpi_index", "1"},
+    {"dpi_count", "6"},
+    {"dpi_group0_value", "800"},
+    {"dpi_group1_value", "1600"},
+    {"dpi_group2_value", "2400"},
+    {"dpi_group3_value", "3200"},
+    {"dpi_group4_value", "6400"},
+    {"dpi_group5_value", "26000"},
+    {"dpi_group6_value", "26000"},
+    {"dpi_group7_value", "0"},
+    {"dpi_group0_rgb", "255"},
+    {"dpi_group1_rgb", "16711680"},
+    {"dpi_group2_rgb", "65280"},
+    {"dpi_group3_rgb", "65535"},
+    {"dpi_group4_rgb", "16711935"},
+    {"dpi_group5_rgb", "16776960"},
+    {"dpi_group6_rgb", "16712191"},
+    {"dpi_group7_rgb", "16777215"},
+    {"dpi_group8_rgb", "2139135"},
+    {"mouse_speed", "10"},
+    {"mouse_sensitivity", "1"},
+    {"wheel_scrollflag", "0"},
+    {"wheel_scrolllines", "3"},
+    {"doubleclick_time", "550"},
 };
 
-std::string Fixture(const std::string& name) {
-    return std::string(CORVATT_TEST_FIXTURES) + "/store/device/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(CORVATT_TEST_FIXTURES) + "/store/device/" + name; }
 
 class DefaultsTest : public ::testing::Test {
 protected:
@@ -78,13 +103,27 @@ TEST_F(DefaultsTest, NewProfileGetsTheThirtyNineRowsInOrder) {
 TEST_F(DefaultsTest, FullModeWritesEveryModelSetting) {
     EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, Fixture("full.xml"), false));
     ExpectDefaultsExcept({
-        {"dpi_index", "3"}, {"dpi_flag", "5"}, {"dpi_count", "5"},
-        {"dpi_group0_value", "400"}, {"dpi_group1_value", "900"}, {"dpi_group2_value", "1800"},
-        {"dpi_group3_value", "3600"}, {"dpi_group4_value", "7200"}, {"dpi_group5_value", "12000"},
-        {"dpi_group0_rgb", "255"}, {"dpi_group1_rgb", "65280"}, {"dpi_group2_rgb", "16711680"},
-        {"dpi_group3_rgb", "33023"}, {"dpi_group4_rgb", "4095"}, {"dpi_group5_rgb", "3153936"},
-        {"report_rate", "1"}, {"sleep_light", "5"}, {"move_wakeup", "0"}, {"move_closelight", "0"},
-        {"liftoff_height", "2"}, {"button_respondtime", "4"},
+        {"dpi_index", "3"},
+        {"dpi_flag", "5"},
+        {"dpi_count", "5"},
+        {"dpi_group0_value", "400"},
+        {"dpi_group1_value", "900"},
+        {"dpi_group2_value", "1800"},
+        {"dpi_group3_value", "3600"},
+        {"dpi_group4_value", "7200"},
+        {"dpi_group5_value", "12000"},
+        {"dpi_group0_rgb", "255"},
+        {"dpi_group1_rgb", "65280"},
+        {"dpi_group2_rgb", "16711680"},
+        {"dpi_group3_rgb", "33023"},
+        {"dpi_group4_rgb", "4095"},
+        {"dpi_group5_rgb", "3153936"},
+        {"report_rate", "1"},
+        {"sleep_light", "5"},
+        {"move_wakeup", "0"},
+        {"move_closelight", "0"},
+        {"liftoff_height", "2"},
+        {"button_respondtime", "4"},
     });
 }
 
@@ -103,10 +142,18 @@ TEST_F(DefaultsTest, StagesMissingFromTheDescriptionKeepTheirValues) {
     model.current_profile = m_profile;
     EXPECT_TRUE(m_store.ApplyDeviceDefaults(model, false));
     ExpectDefaultsExcept({
-        {"dpi_index", "2"}, {"dpi_flag", "4"}, {"dpi_count", "4"},
-        {"dpi_group0_value", "500"}, {"dpi_group1_value", "1000"}, {"dpi_group2_value", "1500"},
-        {"dpi_group3_value", "2000"}, {"dpi_group0_rgb", "255"}, {"dpi_group1_rgb", "65280"},
-        {"dpi_group2_rgb", "16711680"}, {"dpi_group3_rgb", "16777215"}, {"liftoff_height", "3"},
+        {"dpi_index", "2"},
+        {"dpi_flag", "4"},
+        {"dpi_count", "4"},
+        {"dpi_group0_value", "500"},
+        {"dpi_group1_value", "1000"},
+        {"dpi_group2_value", "1500"},
+        {"dpi_group3_value", "2000"},
+        {"dpi_group0_rgb", "255"},
+        {"dpi_group1_rgb", "65280"},
+        {"dpi_group2_rgb", "16711680"},
+        {"dpi_group3_rgb", "16777215"},
+        {"liftoff_height", "3"},
     });
 }
 
@@ -117,8 +164,12 @@ TEST_F(DefaultsTest, ElementsBeforeDpiInfoAreNotSeen) {
 
 TEST_F(DefaultsTest, PresentElementWithoutItsAttributeWritesEmpty) {
     EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, Fixture("missing_attributes.xml"), false));
-    ExpectDefaultsExcept({{"dpi_index", ""}, {"dpi_flag", "3"}, {"dpi_count", "3"}, {"dpi_group0_value", "700"},
-                          {"dpi_group0_rgb", "0"}, {"liftoff_height", ""}});
+    ExpectDefaultsExcept({{"dpi_index", ""},
+                          {"dpi_flag", "3"},
+                          {"dpi_count", "3"},
+                          {"dpi_group0_value", "700"},
+                          {"dpi_group0_rgb", "0"},
+                          {"liftoff_height", ""}});
 }
 
 TEST_F(DefaultsTest, MissingOrBrokenDescriptionChangesNothing) {
@@ -132,10 +183,21 @@ TEST_F(DefaultsTest, MissingOrBrokenDescriptionChangesNothing) {
 
 TEST(ParseColour, DigitsAreReadByLength) {
     const std::vector<std::pair<std::string, int32_t>> cases = {
-        {"#FF0000", 255},        {"#00FF00", 65280},     {"#0000FF", 16711680}, {"#FF8000", 33023},
-        {"#ff8000", 33023},      {"#FFF", 4095},         {"", 0},               {"#", 0},
-        {"#12", 0x12},           {"#1234", 0x3412},      {"#12345", 0x053412},  {"#1234567", 0},
-        {"#GG0000", 0},          {"x102030", 0x302010},  {"配FF0000", 255},
+        {"#FF0000", 255},
+        {"#00FF00", 65280},
+        {"#0000FF", 16711680},
+        {"#FF8000", 33023},
+        {"#ff8000", 33023},
+        {"#FFF", 4095},
+        {"", 0},
+        {"#", 0},
+        {"#12", 0x12},
+        {"#1234", 0x3412},
+        {"#12345", 0x053412},
+        {"#1234567", 0},
+        {"#GG0000", 0},
+        {"x102030", 0x302010},
+        {"配FF0000", 255},
     };
     for (const auto& [text, colour] : cases) EXPECT_EQ(ConfigStore::ParseColour(text), colour) << text;
 }

@@ -126,7 +126,7 @@ TEST_F(SQLiteLayerTest, TransactionEndsOnCommitOrDestructionWithoutRollback) {
     {
         SQLiteAutoTransaction transaction(&m_db);
         EXPECT_TRUE(transaction.IsActive());
-        EXPECT_FALSE(transaction.Begin());  // already active
+        EXPECT_FALSE(transaction.Begin());                // already active
         EXPECT_NE(m_db.Execute("BEGIN"), SQLiteDB::kOk);  // a transaction is open
         EXPECT_EQ(m_db.Execute("INSERT INTO t(a) VALUES (1)"), SQLiteDB::kOk);
         EXPECT_NE(m_db.Execute("INSERT INTO no_such_table VALUES (1)"), SQLiteDB::kOk);

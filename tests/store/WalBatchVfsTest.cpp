@@ -31,7 +31,9 @@ constexpr int kReadWriteCreate = 0x10006;
 // A second connection kept open for the whole test, on SQLite's own VFS.
 class PlainReader {
 public:
-    explicit PlainReader(const std::string& path) { sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr); }
+    explicit PlainReader(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    }
     ~PlainReader() { sqlite3_close(m_db); }
     PlainReader(const PlainReader&) = delete;
     PlainReader& operator=(const PlainReader&) = delete;
@@ -140,12 +142,10 @@ public:
         s_fail = Failing::kNone;
         m_unix = sqlite3_vfs_find("unix");
         if (m_unix == nullptr || m_unix->xSetSystemCall == nullptr) return;
-        m_installed = m_unix->xSetSystemCall(m_unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(Pwrite64)) ==
-                          SQLITE_OK &&
-                      m_unix->xSetSystemCall(m_unix, "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(Pwrite)) ==
-                          SQLITE_OK &&
-                      m_unix->xSetSystemCall(m_unix, "write", reinterpret_cast<sqlite3_syscall_ptr>(Write)) ==
-                          SQLITE_OK;
+        m_installed =
+            m_unix->xSetSystemCall(m_unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(Pwrite64)) == SQLITE_OK &&
+            m_unix->xSetSystemCall(m_unix, "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(Pwrite)) == SQLITE_OK &&
+            m_unix->xSetSystemCall(m_unix, "write", reinterpret_cast<sqlite3_syscall_ptr>(Write)) == SQLITE_OK;
     }
     ~LogWriteProbe() {
         if (m_unix != nullptr && m_unix->xSetSystemCall != nullptr) m_unix->xSetSystemCall(m_unix, nullptr, nullptr);
@@ -217,8 +217,7 @@ TEST_F(WalBatchWrites, ACommitOfSeveralPagesReachesTheLogInOneWrite) {
     LogWriteProbe::Reset();
     ASSERT_EQ(m_db.Execute("BEGIN; UPDATE a SET v = 2; UPDATE b SET v = 2; UPDATE c SET v = 2; END;"), SQLiteDB::kOk);
     EXPECT_EQ(LogWriteProbe::Writes(), 1);
-    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (Rows{{"2", "2", "2"}}));
+    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"), (Rows{{"2", "2", "2"}}));
 
     // Also after another connection has restarted the log behind this one's back.
     for (int i = 0; i < 20; ++i) ASSERT_EQ(m_db.Execute("UPDATE a SET v = v + 1"), SQLiteDB::kOk);
@@ -228,8 +227,7 @@ TEST_F(WalBatchWrites, ACommitOfSeveralPagesReachesTheLogInOneWrite) {
     LogWriteProbe::Reset();
     ASSERT_EQ(m_db.Execute("BEGIN; UPDATE a SET v = 0; UPDATE c SET v = 5; END;"), SQLiteDB::kOk);
     EXPECT_EQ(LogWriteProbe::Writes(), 1);
-    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (Rows{{"0", "5", "5"}}));
+    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"), (Rows{{"0", "5", "5"}}));
 }
 
 TEST_F(WalBatchWrites, AFailedLogWriteFailsTheCommitAndKeepsTheDatabaseWhole) {
@@ -240,14 +238,12 @@ TEST_F(WalBatchWrites, AFailedLogWriteFailsTheCommitAndKeepsTheDatabaseWhole) {
     if (m_db.InTransaction()) m_db.Execute("ROLLBACK");
 
     // Nothing of the failed commits shows, to this connection or to another one.
-    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (Rows{{"1", "1", "1"}}));
+    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"), (Rows{{"1", "1", "1"}}));
     EXPECT_EQ(QueryFile(m_path, "PRAGMA integrity_check"), (Rows{{"ok"}}));
 
     // And the connection goes on writing once the disk does.
     ASSERT_EQ(m_db.Execute("UPDATE b SET v = 3"), SQLiteDB::kOk);
-    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"),
-              (Rows{{"1", "3", "1"}}));
+    EXPECT_EQ(QueryFile(m_path, "SELECT a.v, b.v, c.v FROM a, b, c"), (Rows{{"1", "3", "1"}}));
 }
 
 TEST_F(WalBatchWrites, WithFullSyncAndSectorPaddingAFailedWriteStillFailsTheCommit) {

@@ -11,10 +11,10 @@ namespace corvatt {
 namespace {
 
 struct Verdict {
-  const char* file;
-  bool ours;
-  bool xmllint;
-  const char* why_they_differ;
+    const char* file;
+    bool ours;
+    bool xmllint;
+    const char* why_they_differ;
 };
 
 // Our verdict counts only: no element, more than one top-level element, an end tag without a
@@ -48,29 +48,27 @@ const Verdict kVerdicts[] = {
     {"differ_blank_after_lt.xml", true, false, "a '<' that begins no name is read as text"},
 };
 
-std::string FixturePath(const char* file) {
-  return std::string(CORVATT_TEST_FIXTURES) + "/xml/wf/" + file;
-}
+std::string FixturePath(const char* file) { return std::string(CORVATT_TEST_FIXTURES) + "/xml/wf/" + file; }
 
 TEST(XmlWellFormed, VerdictOfEachDocument) {
-  for (const Verdict& v : kVerdicts) {
-    XmlDocument doc;
-    EXPECT_EQ(doc.LoadFile(FixturePath(v.file)), v.ours) << v.file;
-    EXPECT_EQ(doc.IsWellFormed(), v.ours) << v.file;
-  }
+    for (const Verdict& v : kVerdicts) {
+        XmlDocument doc;
+        EXPECT_EQ(doc.LoadFile(FixturePath(v.file)), v.ours) << v.file;
+        EXPECT_EQ(doc.IsWellFormed(), v.ours) << v.file;
+    }
 }
 
 TEST(XmlWellFormed, AgreesWithXmllintExceptWhereListed) {
-  if (std::system("xmllint --version >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xmllint is not installed";
-  }
-  for (const Verdict& v : kVerdicts) {
-    const std::string cmd = "xmllint --noout '" + FixturePath(v.file) + "' >/dev/null 2>&1";
-    const bool lint_ok = std::system(cmd.c_str()) == 0;
-    EXPECT_EQ(lint_ok, v.xmllint) << v.file;
-    // The table gives a reason exactly where the two verdicts differ.
-    EXPECT_EQ(v.ours != v.xmllint, std::string(v.why_they_differ) != "") << v.file;
-  }
+    if (std::system("xmllint --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xmllint is not installed";
+    }
+    for (const Verdict& v : kVerdicts) {
+        const std::string cmd = "xmllint --noout '" + FixturePath(v.file) + "' >/dev/null 2>&1";
+        const bool lint_ok = std::system(cmd.c_str()) == 0;
+        EXPECT_EQ(lint_ok, v.xmllint) << v.file;
+        // The table gives a reason exactly where the two verdicts differ.
+        EXPECT_EQ(v.ours != v.xmllint, std::string(v.why_they_differ) != "") << v.file;
+    }
 }
 
 }  // namespace

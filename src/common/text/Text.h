@@ -60,11 +60,11 @@ long HexToLong(std::string_view s);
 // gives the format text itself.
 template <class... Args>
 std::string Format(std::string_view format, const Args&... args) {
-  try {
-    return fmt::sprintf(fmt::string_view(format.data(), format.size()), args...);
-  } catch (...) {
-    return std::string(format);
-  }
+    try {
+        return fmt::sprintf(fmt::string_view(format.data(), format.size()), args...);
+    } catch (...) {
+        return std::string(format);
+    }
 }
 
 }  // namespace corvatt::text

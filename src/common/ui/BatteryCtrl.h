@@ -9,21 +9,21 @@ namespace corvatt::dui {
 // kept as given (GetSecondValue); the display does not interpret it.
 class BatteryCtrl : public MControl {
 public:
-  static constexpr const char* kClassName = "BatteryCtrl";
-  BatteryCtrl() : MControl(kClassName) {}
+    static constexpr const char* kClassName = "BatteryCtrl";
+    BatteryCtrl() : MControl(kClassName) {}
 
-  void SetBatteryInfo(int level, int second_value);
-  int GetLevel() const;          // as given
-  int GetSecondValue() const;
-  bool IsKnown() const;          // level > 0
-  int GetShownLevel() const;     // 0..100
-  void SetCharging(bool charging);
-  bool IsCharging() const;
+    void SetBatteryInfo(int level, int second_value);
+    int GetLevel() const;  // as given
+    int GetSecondValue() const;
+    bool IsKnown() const;       // level > 0
+    int GetShownLevel() const;  // 0..100
+    void SetCharging(bool charging);
+    bool IsCharging() const;
 
 private:
-  int m_level = 0;
-  int m_second = 0;
-  bool m_charging = false;
+    int m_level = 0;
+    int m_second = 0;
+    bool m_charging = false;
 };
 
 }  // namespace corvatt::dui

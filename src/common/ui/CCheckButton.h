@@ -16,30 +16,30 @@ namespace corvatt::dui {
 // share an id (the page then reads each one's GetCheck).
 class CCheckButton : public MButton {
 public:
-  static constexpr const char* kClassName = "CCheckButton";
-  enum class ClickMode { kToggle, kRadio, kNone };
+    static constexpr const char* kClassName = "CCheckButton";
+    enum class ClickMode { kToggle, kRadio, kNone };
 
-  CCheckButton() : CCheckButton(kClassName, ClickMode::kToggle) {}
+    CCheckButton() : CCheckButton(kClassName, ClickMode::kToggle) {}
 
-  // Checking a grouped radio button clears the rest of its group.
-  void SetCheck(bool check);
-  bool GetCheck() const;
-  void SetGroupName(std::string_view name);
-  std::string GetGroupName() const;
-  ClickMode GetClickMode() const { return m_mode; }
+    // Checking a grouped radio button clears the rest of its group.
+    void SetCheck(bool check);
+    bool GetCheck() const;
+    void SetGroupName(std::string_view name);
+    std::string GetGroupName() const;
+    ClickMode GetClickMode() const { return m_mode; }
 
-  // The user clicked (the view, also Space): changes the check by the mode, then notifies.
-  int Click() override;
+    // The user clicked (the view, also Space): changes the check by the mode, then notifies.
+    int Click() override;
 
 protected:
-  CCheckButton(std::string_view class_name, ClickMode mode);
+    CCheckButton(std::string_view class_name, ClickMode mode);
 
 private:
-  void ClearGroup();  // lock held
+    void ClearGroup();  // lock held
 
-  ClickMode m_mode;
-  bool m_check = false;
-  std::string m_group;
+    ClickMode m_mode;
+    bool m_check = false;
+    std::string m_group;
 };
 
 }  // namespace corvatt::dui

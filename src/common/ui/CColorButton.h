@@ -10,21 +10,21 @@ namespace corvatt::dui {
 // of its group ("DEFAULTCOLOR", "COLORVALUE"). Sends (id, kEventClick, 1).
 class CColorButton : public CCheckButton {
 public:
-  static constexpr const char* kClassName = "CColorButton";
-  CColorButton() : CCheckButton(kClassName, ClickMode::kRadio) {}
+    static constexpr const char* kClassName = "CColorButton";
+    CColorButton() : CCheckButton(kClassName, ClickMode::kRadio) {}
 
-  void SetColor(uint32_t color) {
-    std::lock_guard lock(Lock());
-    m_color = color & 0xFFFFFFu;
-    Changed();
-  }
-  uint32_t GetColor() const {
-    std::lock_guard lock(Lock());
-    return m_color;
-  }
+    void SetColor(uint32_t color) {
+        std::lock_guard lock(Lock());
+        m_color = color & 0xFFFFFFu;
+        Changed();
+    }
+    uint32_t GetColor() const {
+        std::lock_guard lock(Lock());
+        return m_color;
+    }
 
 private:
-  uint32_t m_color = 0;
+    uint32_t m_color = 0;
 };
 
 }  // namespace corvatt::dui

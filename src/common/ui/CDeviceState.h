@@ -7,17 +7,17 @@ namespace corvatt::dui {
 // The connection caption: a text with a state mark.
 class CDeviceState : public MControlFont {
 public:
-  static constexpr const char* kClassName = "CDeviceState";
-  // kNone: no device; kWired: cable; kWireless: receiver.
-  enum State { kNone = 0, kWired = 1, kWireless = 2 };
+    static constexpr const char* kClassName = "CDeviceState";
+    // kNone: no device; kWired: cable; kWireless: receiver.
+    enum State { kNone = 0, kWired = 1, kWireless = 2 };
 
-  CDeviceState() : MControlFont(kClassName) {}
+    CDeviceState() : MControlFont(kClassName) {}
 
-  void SetState(int state);
-  int GetState() const;
+    void SetState(int state);
+    int GetState() const;
 
 private:
-  int m_state = kNone;
+    int m_state = kNone;
 };
 
 }  // namespace corvatt::dui

@@ -7,8 +7,8 @@ namespace corvatt::dui {
 // A CArea drawn as a circle.
 class CRoundArea : public CArea {
 public:
-  static constexpr const char* kClassName = "CRoundArea";
-  CRoundArea() : CArea(kClassName, true) {}
+    static constexpr const char* kClassName = "CRoundArea";
+    CRoundArea() : CArea(kClassName, true) {}
 };
 
 }  // namespace corvatt::dui

@@ -13,23 +13,23 @@ namespace corvatt::dui {
 // Sends as LightSlider: kEventDrag while dragged, kEventClick on release and on key steps.
 class DPISlider : public LightSlider {
 public:
-  static constexpr const char* kClassName = "DPISlider";
-  DPISlider() : LightSlider(kClassName) { SetRange(0, 100); }
+    static constexpr const char* kClassName = "DPISlider";
+    DPISlider() : LightSlider(kClassName) { SetRange(0, 100); }
 
-  void SetDPIDesc(std::string_view low_text, std::string_view high_text);
-  std::string GetLowDesc() const;
-  std::string GetHighDesc() const;
-  void SetValueText(std::string_view text);
-  std::string GetValueText() const;
-  // The sensor's second value (kept for the page; 2 for the sensors that start at 100).
-  void SetSecondValue(int value);
-  int GetSecondValue() const;
+    void SetDPIDesc(std::string_view low_text, std::string_view high_text);
+    std::string GetLowDesc() const;
+    std::string GetHighDesc() const;
+    void SetValueText(std::string_view text);
+    std::string GetValueText() const;
+    // The sensor's second value (kept for the page; 2 for the sensors that start at 100).
+    void SetSecondValue(int value);
+    int GetSecondValue() const;
 
 private:
-  std::string m_low_desc;
-  std::string m_high_desc;
-  std::string m_value_text;
-  int m_second_value = 0;
+    std::string m_low_desc;
+    std::string m_high_desc;
+    std::string m_value_text;
+    int m_second_value = 0;
 };
 
 }  // namespace corvatt::dui

@@ -8,8 +8,8 @@ namespace corvatt::dui {
 // mark. Sends (id, kEventClick, check).
 class MButton2 : public CCheckButton {
 public:
-  static constexpr const char* kClassName = "MButton2";
-  MButton2() : CCheckButton(kClassName, ClickMode::kNone) {}
+    static constexpr const char* kClassName = "MButton2";
+    MButton2() : CCheckButton(kClassName, ClickMode::kNone) {}
 };
 
 }  // namespace corvatt::dui

@@ -8,10 +8,10 @@ namespace corvatt::dui {
 // (id, kEventClick, check after the click).
 class MButton3 : public CCheckButton {
 public:
-  static constexpr const char* kClassName = "MButton3";
-  MButton3() : CCheckButton(kClassName, ClickMode::kToggle) {
-    SetAlignment(kAlignCenter | kAlignVCenter | kAlignSingleLine);
-  }
+    static constexpr const char* kClassName = "MButton3";
+    MButton3() : CCheckButton(kClassName, ClickMode::kToggle) {
+        SetAlignment(kAlignCenter | kAlignVCenter | kAlignSingleLine);
+    }
 };
 
 }  // namespace corvatt::dui

@@ -8,21 +8,21 @@ namespace corvatt::dui {
 // Sends as MComboBox.
 class MComboBox2 : public MComboBox {
 public:
-  static constexpr const char* kClassName = "MComboBox2";
-  MComboBox2() : MComboBox(kClassName) {}
+    static constexpr const char* kClassName = "MComboBox2";
+    MComboBox2() : MComboBox(kClassName) {}
 
-  void SetCheck(bool check) {
-    std::lock_guard lock(Lock());
-    m_check = check;
-    Changed();
-  }
-  bool GetCheck() const {
-    std::lock_guard lock(Lock());
-    return m_check;
-  }
+    void SetCheck(bool check) {
+        std::lock_guard lock(Lock());
+        m_check = check;
+        Changed();
+    }
+    bool GetCheck() const {
+        std::lock_guard lock(Lock());
+        return m_check;
+    }
 
 private:
-  bool m_check = false;
+    bool m_check = false;
 };
 
 }  // namespace corvatt::dui

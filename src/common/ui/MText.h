@@ -7,8 +7,8 @@ namespace corvatt::dui {
 // A static text.
 class MText : public MControlFont {
 public:
-  static constexpr const char* kClassName = "MText";
-  MText() : MControlFont(kClassName) {}
+    static constexpr const char* kClassName = "MText";
+    MText() : MControlFont(kClassName) {}
 };
 
 }  // namespace corvatt::dui

@@ -16,14 +16,14 @@ class MWindow;
 // nothing. Not a control of a dialog: made where it is needed and shown with Popup.
 class MenuWnd {
 public:
-  void AddItem(unsigned id, std::string_view text);
-  void DeleteAllItems();
-  const std::vector<MenuItem>& Items() const { return m_items; }
-  // False without a host or without entries.
-  bool Popup(MWindow& owner, Point screen_point, int width, unsigned message) const;
+    void AddItem(unsigned id, std::string_view text);
+    void DeleteAllItems();
+    const std::vector<MenuItem>& Items() const { return m_items; }
+    // False without a host or without entries.
+    bool Popup(MWindow& owner, Point screen_point, int width, unsigned message) const;
 
 private:
-  std::vector<MenuItem> m_items;
+    std::vector<MenuItem> m_items;
 };
 
 }  // namespace corvatt::dui
