@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "../store/StoreTestSupport.h"
-#include "profile/FactoryReset.h"
-#include "profile/ProfileSetup.h"
 #include "store/ConfigStore.h"
+#include "store/FactoryReset.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt {
 namespace {
