@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     // The opened model's key ("corvatt_v1"), for the file names.
     auto model_key = [] {
         auto* window = dynamic_cast<corvatt::DeviceMainDlg*>(MainWindow());
-        return window ? window->Description().model_key : std::string("unknown");
+        return window ? window->Session().Description().model_key : std::string("unknown");
     };
     auto select_tab = [](int index) {
         if (auto* window = MainWindow()) window->GetControl<corvatt::dui::MTabCtrl>(48)->UserSelect(index);
@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
     // The worker has read the opened model and has nothing left to do.
     auto settled = [&](const std::string& key) {
         auto* window = main_window();
-        return window && window->Description().model_key == key && window->Queue().Empty() &&
-               window->State().Info().sensor.sensor_code != 0;
+        return window && window->Session().Description().model_key == key && window->Session().Queue().Empty() &&
+               window->Session().State().Info().sensor.sensor_code != 0;
     };
     const std::size_t devices = std::count(simulate.begin(), simulate.end(), ',') + 1;
     std::string first_key;

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "NullUi.h"
 #include "common/text/Text.h"
 #include "common/ui/DPIControl.h"
 #include "common/ui/HeadlessHost.h"
@@ -22,6 +21,7 @@
 #include "protocol/DeviceNotifications.h"
 #include "protocol/ProtocolTasks.h"
 #include "protocol/SensorTable.h"
+#include "protocol/SessionEvents.h"
 #include "sim/VirtualHidBackend.h"
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
@@ -30,14 +30,20 @@
 namespace corvatt {
 namespace {
 
-using QuietUi = testing::NullUi;
+// The page follows the mouse's own DPI reports; nothing else watches the session.
+struct QuietUi : SessionEvents {
+    void DpiStateChanged(int count, int stage) override {
+        if (page) page->OnDpiState(count, stage);
+    }
+    Page* page = nullptr;
+};
 
 class PageWindow : public dui::MDialog {
 public:
     int OnMessage(int id, int event, intptr_t param) override {
         return page != nullptr ? page->OnPageMessage(id, event, param) : 0;
     }
-    PageHandler* page = nullptr;
+    Page* page = nullptr;
 };
 
 // A v1 mouse by cable in real time, a settings database, the DPI page on a window, and a worker
@@ -68,7 +74,9 @@ struct Rig : PageHost {
         window.page = &page;
         page.CreateControls(nullptr);
         page.Load();
-        notifications.SetDpiView(&page);
+        ui.page = &page;
+        tasks.ForEachTask(
+            [this](DeviceTask task, std::function<void()> step) { dispatcher.Set(task, std::move(step)); });
 
         queue.SetPushHook([this] { devices.WakeIdleRead(); });
         devices.SetReadInterrupt([this] { return !queue.Empty() || stop.load(); });
@@ -77,7 +85,7 @@ struct Rig : PageHost {
                 {
                     auto step = devices.LockStep();
                     if (auto code = queue.TryPop()) {
-                        tasks.RunTask(*code);
+                        dispatcher.Run(*code);
                         done.fetch_add(1);
                     } else {
                         notifications.PollNotifications();
@@ -105,7 +113,7 @@ struct Rig : PageHost {
     int CurrentProfile() const override { return model.current_profile; }
     DeviceDescription Description() const override { return description; }
     DeviceInfoValues DeviceInfo() const override { return state.Info(); }
-    void QueueTask(int code) override { queue.Push(code); }
+    void QueueTask(DeviceTask task) override { queue.Push(task); }
     void ShowSaveWait() override {}
     void ShowDpiNotice(int) override {}
     double LayoutScale() const override { return 1.0; }
@@ -120,7 +128,8 @@ struct Rig : PageHost {
     DeviceManager devices;
     QuietUi ui;
     ProtocolTasks tasks{devices, store, state, model, ui};
-    DeviceNotifications notifications{devices, store, state, model, tasks, ui};
+    DeviceNotifications notifications{devices, state, tasks, ui};
+    TaskDispatcher dispatcher;
     PageWindow window;
     PerformancePage page{*this};
     TaskQueue queue;

@@ -5,12 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "NullUi.h"
 #include "common/text/Text.h"
 #include "device/DeviceManager.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ProtocolTasks.h"
-#include "protocol/ProtocolUi.h"
+#include "protocol/SessionEvents.h"
 #include "sim/VirtualHidBackend.h"
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
@@ -19,7 +18,8 @@
 namespace corvatt {
 namespace {
 
-using QuietUi = testing::NullUi;
+// Nobody watches the session in a benchmark.
+using QuietUi = SessionEvents;
 
 // A v1 mouse by cable that replies at once (real time), and a fresh settings database.
 struct Rig {

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "pages/ButtonPage.h"
+#include "pages/InformationPage.h"
+#include "pages/PerformancePage.h"
+#include "pages/SettingsPage.h"
+
 namespace corvatt {
 namespace {
 
@@ -13,19 +18,31 @@ bool In(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), 
 PageRoute RouteControl(int id, int event) {
     // Routed whatever the event.
     if (In(id, {93, 102, 105})) return PageRoute::kButtons;
-    if (In(id, {116, 117, 139})) return PageRoute::kDpi;
+    using P = PerformancePage;
+    if (In(id, {P::kDpiStages, P::kDpiSlider, P::kResponseTime})) return PageRoute::kDpi;
     if (In(id, {156, 166, 178, 184, 187})) return PageRoute::kMacros;
     if (In(id, {204, 207, 226, 231, 232, 233})) return PageRoute::kLighting;
 
     if (event != 2) return PageRoute::kNone;
-    if (In(id, {67, 68, 71, 73, 75, 77, 79, 81, 83, 85, 87, 89, 91, 98, 106, 107, 108})) return PageRoute::kButtons;
-    if (In(id, {115, 118, 120, 124, 125, 129, 130, 134, 135, 136, 143, 144, 145})) return PageRoute::kDpi;
+    if (In(id,
+           {67, ButtonPage::kList, 71, 73, 75, 77, 79, 81, 83, 85, 87, 89, 91, 98, 106, 107, ButtonPage::kPicture})) {
+        return PageRoute::kButtons;
+    }
+    if (In(id, {P::kDpiReset, P::kDpiSend, P::kStageCount, P::kRateReset, P::kReportRate, P::kLiftOff1, P::kLiftOff2,
+                P::kSensorOption, P::kSensorOption + 1, P::kSensorOption + 2, P::kMotionWakeUp, P::kLightsOffMoving,
+                P::kSleepTime})) {
+        return PageRoute::kDpi;
+    }
     if (In(id, {157, 158, 167, 168, 169, 172, 174, 175, 176, 181, 182, 183, 186, 188, 190, 191})) {
         return PageRoute::kMacros;
     }
     if (In(id, {197, 201}) || (id >= 209 && id <= 216)) return PageRoute::kLighting;
-    if (In(id, {46, 250, 277, 273, 276, 279, 281, 282, 286, 287})) return PageRoute::kSettings;
-    if (In(id, {248, 249})) return PageRoute::kFirmware;
+    using S = SettingsPage;
+    if (In(id, {S::kHeaderFactoryReset, S::kInfoFactoryReset, S::kFactoryReset, S::kBack, S::kCheckUpdate, S::kLanguage,
+                S::kAutostart, S::kStartMinimised, S::kCloseToTray, S::kCloseExits})) {
+        return PageRoute::kSettings;
+    }
+    if (In(id, {InformationPage::kReceiverCheck, InformationPage::kMouseCheck})) return PageRoute::kFirmware;
     return PageRoute::kNone;
 }
 

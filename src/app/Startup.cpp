@@ -8,6 +8,7 @@
 #include "common/text/Text.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "device/DeviceManager.h"
 #include "lang/Language.h"
 #include "platform/Autostart.h"
 #include "platform/DpiDecision.h"
@@ -15,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/SingleInstance.h"
+#include "store/ConfigStore.h"
 
 namespace corvatt {
 
@@ -133,6 +135,8 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
 
     // 10. The main window and its modal loop.
     DeviceMainDlg::Context context;
+    context.devices = &DeviceManager::Instance();
+    context.store = &ConfigStore::Instance();
     context.registry = registry.get();
     context.launcher = services.launcher;
     context.install_folder = folders.InstallFolder();

@@ -15,13 +15,13 @@ enum class DeviceTask : int {
     kSendDpiStages = 9,
     kSendDpiColours = 10,
     kSendReportRate = 11,
-    kSendLiftOff = 12,
-    kSendSleepOptions = 13,
+    kSendSensorOptions = 12,  // lift-off distance and the sensor options
+    kSendPowerOptions = 13,   // sleep, motion wake-up, lights off while moving, response time
     kNothing14 = 14,
     kNothing15 = 15,
     kNothing16 = 16,
-    kLightingReset = 17,  // command 0x0E, 100 ms, read the lighting back
-    kResendDpiStages = 18,
+    kResetLighting = 17,       // command 0x0E, 100 ms, read the lighting back
+    kRestoreDpiDefaults = 18,  // the model's DPI defaults stored, then stages and colours sent
     kNothing19 = 19,
     kFactoryReset = 20,
     kNothing21 = 21,
@@ -38,9 +38,13 @@ inline constexpr int kLastDeviceTask = 27;
 
 constexpr int ToCode(DeviceTask task) { return static_cast<int>(task); }
 
-// Codes that are taken from the queue and dropped: 14, 15, 16, 19, 21, 25.
+// Codes that are taken from the queue and dropped.
 constexpr bool IsNoOpTask(int code) {
-    return code == 14 || code == 15 || code == 16 || code == 19 || code == 21 || code == 25;
+    for (DeviceTask task : {DeviceTask::kNothing14, DeviceTask::kNothing15, DeviceTask::kNothing16,
+                            DeviceTask::kNothing19, DeviceTask::kNothing21, DeviceTask::kNothing25}) {
+        if (code == ToCode(task)) return true;
+    }
+    return false;
 }
 
 }  // namespace corvatt

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "catalog/DeviceDescription.h"
+#include "common/ui/MControl.h"
+#include "common/ui/Types.h"
+#include "device/DeviceTask.h"
 #include "protocol/DeviceState.h"
 
 namespace corvatt {
@@ -12,7 +16,7 @@ namespace dui {
 class MDialog;
 }
 
-// What a page needs of the main window that owns it.
+// What a page may use of the window and the device session.
 class PageHost {
 public:
     virtual ~PageHost() = default;
@@ -26,15 +30,14 @@ public:
     virtual DeviceDescription Description() const = 0;
     // What the last device information read found (sensor, DPI range, highest rate code).
     virtual DeviceInfoValues DeviceInfo() const = 0;
-    // Appends a task code for the worker.
-    virtual void QueueTask(int code) = 0;
+    // Appends a task for the worker.
+    virtual void QueueTask(DeviceTask task) = 0;
     // The saving notice and the DPI notice, each when the model shows it.
     virtual void ShowSaveWait() = 0;
     virtual void ShowDpiNotice(int dpi_value) = 0;
-    // The layout scale (client height / 788) for pages that place controls at run time.
+    // The layout scale for pages that place controls at run time.
     virtual double LayoutScale() const = 0;
 
-    // Added for the DPI page; the main window overrides all three.
     // A language text by number (GetLanguageText).
     virtual std::string LanguageText(int text_id) const {
         (void)text_id;
@@ -53,6 +56,14 @@ public:
     }
     // The current model's description file: <install folder>device/<model key>.xml.
     virtual std::string DescriptionPath() const { return {}; }
+    // A new design rectangle for a control the page made (the window scales it).
+    virtual void SetDesignRect(dui::MControl* control, dui::Rect design) { control->SetRect(design); }
+    // Runs step on the worker for the task's code.
+    virtual bool RegisterTask(DeviceTask task, std::function<void()> step) {
+        (void)task;
+        (void)step;
+        return false;
+    }
 };
 
 }  // namespace corvatt

@@ -380,7 +380,7 @@ void PerformancePage::Store(const std::string& key, const std::string& value) {
 
 void PerformancePage::StoreInt(const std::string& key, int value) { Store(key, text::Format("%d", value)); }
 
-void PerformancePage::Queue(int task) {
+void PerformancePage::Queue(DeviceTask task) {
     m_host.QueueTask(task);
     m_host.ShowSaveWait();
 }
@@ -489,6 +489,26 @@ void PerformancePage::OnFocus(int /*stage*/) {
     if (w.GetFocusControl() == kDpiStages) w.SetFocusControl(0);
 }
 
+void PerformancePage::Reload(SettingsScope scope) {
+    if (scope == SettingsScope::kAll || scope == SettingsScope::kDpi) Load();
+}
+
+void PerformancePage::ShowInformation(const DeviceInfoValues& info) {
+    SetSliderRange(info.sensor.step_text, info.sensor.highest_text, info.sensor.slider_highest_code,
+                   info.slider_second_value);
+}
+
+void PerformancePage::OnDpiState(int count, int stage) {
+    if (count != ListedStageCount()) {
+        SetListedStageCount(count);
+        StoreInt("dpi_count", count);
+        RebuildDpiStageList();
+    }
+    if (stage >= count || stage == LastSelectedStage()) return;
+    StoreInt("dpi_index", stage);
+    m_host.ShowDpiNotice(SelectDpiStage(stage));
+}
+
 int PerformancePage::OnPageMessage(int id, int event, intptr_t param) {
     switch (id) {
         case kDpiStages: return OnStages(event, param);
@@ -501,7 +521,7 @@ int PerformancePage::OnPageMessage(int id, int event, intptr_t param) {
     }
     if (event != dui::kEventClick) return 0;
     switch (id) {
-        case kDpiSend: Queue(kTaskDpiStages); return 1;
+        case kDpiSend: Queue(DeviceTask::kSendDpiStages); return 1;
         case kStageCount: return OnStageCount();
         case kDpiReset: return OnDpiReset();
         case kRateReset: return OnRateReset();
@@ -527,7 +547,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
         ShowStageOnSlider(stage);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
-            Queue(kTaskDpiStages);
+            Queue(DeviceTask::kSendDpiStages);
             m_host.ShowDpiNotice(stages->GetDPIValue(stage));
         }
         return 1;
@@ -539,7 +559,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
         if (colour == 0) return 1;
         stages->SetDPIColorValue(stage, colour);
         StoreInt(ColourKey(stage), static_cast<int>(colour));
-        Queue(kTaskDpiColours);
+        Queue(DeviceTask::kSendDpiColours);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
             m_host.ShowDpiNotice(stages->GetDPIValue(stage));
@@ -551,7 +571,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
         stages->SetDPIValue(stage, value);
         ShowStageOnSlider(stage);
         StoreInt(ValueKey(stage), value);
-        Queue(kTaskDpiStages);
+        Queue(DeviceTask::kSendDpiStages);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
             m_host.ShowDpiNotice(value);
@@ -573,7 +593,7 @@ int PerformancePage::OnSlider(int event) {
         slider->SetValueText(text::Format("%d", dpi));
         StoreInt(ValueKey(stage), dpi);
     }
-    if (event == dui::kEventClick) Queue(kTaskDpiStages);
+    if (event == dui::kEventClick) Queue(DeviceTask::kSendDpiStages);
     return 1;
 }
 
@@ -598,7 +618,7 @@ int PerformancePage::OnStageCount() {
     ShowStageOnSlider(index);
     m_listed_count = count;
     m_last_stage = index;
-    Queue(kTaskDpiStages);
+    Queue(DeviceTask::kSendDpiStages);
     return 1;
 }
 
@@ -606,7 +626,7 @@ int PerformancePage::OnDpiReset() {
     const int answer = m_host.ShowMessage(m_host.LanguageText(kTextDpiResetQuestion),
                                           m_host.LanguageText(kTextDpiResetCaption), PageHost::kMessageConfirmCancel);
     // Only a confirmation resets: closing the question any other way is a refusal.
-    if (answer == PageHost::kMessageConfirmed) Queue(kTaskRestoreDpi);
+    if (answer == PageHost::kMessageConfirmed) Queue(DeviceTask::kRestoreDpiDefaults);
     return 1;
 }
 
@@ -624,7 +644,7 @@ int PerformancePage::OnRateReset() {
     if (auto* rates = m_host.Window().GetControl<dui::ReporteCtrl>(kReportRate)) {
         rates->SetSelectCode(text::ToInt(value));
     }
-    Queue(kTaskReportRate);
+    Queue(DeviceTask::kSendReportRate);
     return 1;
 }
 
@@ -635,14 +655,14 @@ int PerformancePage::OnReportRate() {
     if (code < 0) return 1;
     StoreInt("report_rate", code);
     StoreInt("report_rate_wireless", code);
-    Queue(kTaskReportRate);
+    Queue(DeviceTask::kSendReportRate);
     return 1;
 }
 
 int PerformancePage::OnLiftOff() {
     auto* high = m_host.Window().GetControl<dui::CRadioButton>(kLiftOff2);
     Store("liftoff_height", high != nullptr && high->GetCheck() ? "2" : "1");
-    Queue(kTaskSensorOptions);
+    Queue(DeviceTask::kSendSensorOptions);
     return 1;
 }
 
@@ -654,7 +674,7 @@ int PerformancePage::OnSensorOptions() {
         if (option != nullptr && option->GetCheck()) flag += kSensorBits[i];
     }
     StoreInt("sensor_flag", flag);
-    Queue(kTaskSensorOptions);
+    Queue(DeviceTask::kSendSensorOptions);
     return 1;
 }
 
@@ -673,7 +693,7 @@ int PerformancePage::OnResponseTimeSent() {
     auto* edit = m_host.Window().GetControl<dui::NumberEdit>(kResponseTime);
     if (edit == nullptr) return 0;
     Store("button_respondtime", edit->GetEditText());
-    Queue(kTaskPowerOptions);
+    Queue(DeviceTask::kSendPowerOptions);
     return 1;
 }
 
@@ -683,7 +703,7 @@ int PerformancePage::OnSleepTime() {
     const intptr_t data = sleep->GetCurData();
     if (data < 0) return 1;
     StoreInt("sleep_light", static_cast<int>(data));
-    Queue(kTaskPowerOptions);
+    Queue(DeviceTask::kSendPowerOptions);
     return 1;
 }
 
@@ -691,7 +711,7 @@ int PerformancePage::OnMotionOption(int id, const char* key) {
     auto* check = m_host.Window().GetControl<dui::CCheckButton>(id);
     if (check == nullptr) return 0;
     Store(key, check->GetCheck() ? "1" : "0");
-    Queue(kTaskPowerOptions);
+    Queue(DeviceTask::kSendPowerOptions);
     return 1;
 }
 

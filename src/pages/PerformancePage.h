@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/ui/Types.h"
-#include "pages/PageHandler.h"
+#include "device/DeviceTask.h"
+#include "pages/Page.h"
 #include "pages/PageHost.h"
-#include "protocol/DeviceNotifications.h"
 
 namespace corvatt {
 
@@ -26,9 +26,9 @@ int SnapTypedDpi(int sensor_code, int typed);
 // time, sleep and motion options. Every change is stored in the current profile first, then a
 // task is queued for the worker.
 //
-// Threads: the handlers run on the UI thread; Load, RebuildDpiStageList and the DpiStageView
-// calls also run on the worker (the toolkit and the store take their own locks).
-class PerformancePage : public PageHandler, public DpiStageView {
+// Threads: the handlers run on the UI thread; Load, RebuildDpiStageList and the mouse's own DPI
+// reports also run on the worker (the toolkit and the store take their own locks).
+class PerformancePage : public Page {
 public:
     // Control ids.
     static constexpr int kDpiHelp = 114;
@@ -51,21 +51,25 @@ public:
     static constexpr int kSleepTime = 145;
     static constexpr int kMouseSettings = 149;
 
-    // Task codes.
-    static constexpr int kTaskDpiStages = 9;
-    static constexpr int kTaskDpiColours = 10;
-    static constexpr int kTaskReportRate = 11;
-    static constexpr int kTaskSensorOptions = 12;
-    static constexpr int kTaskPowerOptions = 13;
-    static constexpr int kTaskRestoreDpi = 18;
-
     // The page area of the window (design coordinates).
     static constexpr dui::Rect kPageArea{220, 112, 1300, 740};
 
+    // The window's layout of the page.
+    static constexpr int kLayout = 52;
+
     explicit PerformancePage(PageHost& host);
 
+    PageRoute Route() const override { return PageRoute::kDpi; }
+    int LayoutId() const override { return kLayout; }
     // Creates the page's controls on the window, inside the page layout.
-    void CreateControls(dui::MControl* page_layout);
+    void CreateControls(dui::MControl* page_layout) override;
+    void Reload(SettingsScope scope) override;
+    void ApplyDescription(const ModelEvent&) override { ApplyDescription(); }
+    void ShowInformation(const DeviceInfoValues& info) override;
+    // The mouse's own DPI report: a new stage count is listed and stored, a new stage selected,
+    // stored and shown in the DPI notice; what the page already shows is left alone.
+    void OnDpiState(int count, int stage) override;
+    void ClosePopups() override { OnFocus(0); }
     // Fills the page from the current profile (LoadPerformancePage).
     void Load();
     // Shows or hides the lift-off, sensor and response-time groups by the model's description.
@@ -78,12 +82,16 @@ public:
 
     int OnPageMessage(int id, int event, intptr_t param) override;
 
-    // DpiStageView.
-    int ListedStageCount() const override { return m_listed_count.load(); }
-    int LastSelectedStage() const override { return m_last_stage.load(); }
-    void SetListedStageCount(int count) override;
-    void RebuildDpiStageList() override;
-    int SelectDpiStage(int stage) override;
+    // The number of listed stages and the last selected stage, as the page remembers them.
+    int ListedStageCount() const { return m_listed_count.load(); }
+    int LastSelectedStage() const { return m_last_stage.load(); }
+    // Remembers count as the number of listed stages and selects it in the stage-count box.
+    void SetListedStageCount(int count);
+    // Refills the stage list from the stage-count box and the store.
+    void RebuildDpiStageList();
+    // Remembers stage as the last selected one, selects it in the stage list and puts the
+    // slider at its value. Returns the stage's DPI value.
+    int SelectDpiStage(int stage);
 
 private:
     int OnStages(int event, intptr_t param);
@@ -100,7 +108,7 @@ private:
     int OnMotionOption(int id, const char* key);
 
     // Queues a task, then the saving notice.
-    void Queue(int task);
+    void Queue(DeviceTask task);
     int SensorCode() const;
     std::string StoredText(const std::string& key);
     int StoredInt(const std::string& key);

@@ -11,6 +11,7 @@
 #include "common/ui/MDialog.h"
 #include "common/ui/MPicture.h"
 #include "common/ui/MText.h"
+#include "device/DeviceTask.h"
 #include "pages/PageLabel.h"
 #include "platform/Autostart.h"
 
@@ -169,7 +170,7 @@ int SettingsPage::OnPageMessage(int id, int event, intptr_t /*param*/) {
         case kCloseToTray:
         case kCloseExits: OnCloseMode(); return 1;
         case kCheckUpdate:
-            if (m_host.CanCheckForUpdates()) m_host.QueueTask(kTaskSoftwareUpdate);
+            if (m_host.CanCheckForUpdates()) m_host.QueueTask(DeviceTask::kSoftwareVersionCheck);
             return 1;
         case kFactoryReset:
         case kHeaderFactoryReset:
@@ -223,7 +224,11 @@ void SettingsPage::RestoreFactorySettings() {
         return;
     }
     // The worker empties the cached device information when it runs the task.
-    m_host.QueueTask(kTaskFactoryReset);
+    m_host.QueueTask(DeviceTask::kFactoryReset);
+}
+
+void SettingsPage::SetVersionCaption(const std::string& caption) {
+    if (auto* title = m_host.Window().GetControl<dui::MText>(kTitle)) title->SetTitle(caption);
 }
 
 }  // namespace corvatt

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/PageHandler.h"
+#include "pages/Page.h"
 #include "pages/PageHost.h"
 
 namespace corvatt {
@@ -39,7 +39,7 @@ public:
 // The program's own preferences: language, starting with the session, what closing the
 // window does, the software update check and the factory reset (also started by the header's
 // and the information page's buttons).
-class SettingsPage : public PageHandler {
+class SettingsPage : public Page {
 public:
     static constexpr int kBackground = 272;
     static constexpr int kBack = 273;
@@ -65,9 +65,6 @@ public:
     static constexpr int kHeaderFactoryReset = 46;
     static constexpr int kInfoFactoryReset = 250;
 
-    static constexpr int kTaskSoftwareUpdate = 23;
-    static constexpr int kTaskFactoryReset = 20;
-
     // The languages offered, in order, with their names as shown.
     struct LanguageItem {
         int id;
@@ -75,13 +72,20 @@ public:
     };
     static const std::vector<LanguageItem>& LanguageItems();
 
+    // The window's layout of the page.
+    static constexpr int kLayout = 56;
+
     explicit SettingsPage(SettingsHost& host);
 
-    void CreateControls(dui::MControl* page);
+    PageRoute Route() const override { return PageRoute::kSettings; }
+    int LayoutId() const override { return kLayout; }
+    void CreateControls(dui::MControl* page) override;
     // Reads the preferences into the controls (each time the page is shown).
     void Show();
 
     int OnPageMessage(int id, int event, intptr_t param) override;
+    // The title line: "<text 17>: v<version>" (empty when config.xml gives no version).
+    void SetVersionCaption(const std::string& caption);
     // The factory reset's questions, then the task (the three buttons).
     void RestoreFactorySettings();
 

@@ -11,20 +11,12 @@ namespace {
 
 constexpr const char* kNotifyLine = "mouse notify data: %02X %02X %02X %02X %02X %02X";
 constexpr const char* kStatusLine = "上报dongle和设备的连接状态: %d";
-constexpr int kTextNotConnected = 50;
-constexpr int kTextCableCaption = 51;
-constexpr int kTextReceiverCaption = 52;
-constexpr int kMaxStageCount = 6;
 
 }  // namespace
 
-DeviceNotifications::DeviceNotifications(DeviceManager& devices, ConfigStore& store, DeviceState& state,
-                                         ModelContext& model, ProtocolTasks& tasks, NotificationUi& ui)
-    : m_devices(devices), m_store(store), m_state(state), m_model(model), m_tasks(tasks), m_ui(ui) {}
-
-void DeviceNotifications::SetDpiView(DpiStageView* view) { m_dpi_view = view; }
-
-void DeviceNotifications::SetRecordingStopper(std::function<void()> stop) { m_stop_recording = std::move(stop); }
+DeviceNotifications::DeviceNotifications(DeviceManager& devices, DeviceState& state, ProtocolTasks& tasks,
+                                         SessionEvents& events)
+    : m_devices(devices), m_state(state), m_tasks(tasks), m_events(events) {}
 
 int DeviceNotifications::PollNotifications() {
     std::array<std::uint8_t, kReportSize> report{};
@@ -44,65 +36,36 @@ void DeviceNotifications::HandleReport(const std::uint8_t* report, int device_ty
     }
 }
 
-void DeviceNotifications::StoreInt(const char* key, int value) {
-    m_store.SetConfigValue(m_model.current_profile, key, text::Format("%d", value));
-}
-
 void DeviceNotifications::OnDpiState(std::uint8_t state) {
     const int count = state & 0x0F;
-    const int stage = state >> 4;
-    // A count the page cannot list, or a stage beyond it, is not taken over.
+    // A count the page cannot list is not taken over.
     if (count < 1 || count > kMaxStageCount) return;
-
-    if (m_dpi_view == nullptr || count != m_dpi_view->ListedStageCount()) {
-        if (m_dpi_view != nullptr) m_dpi_view->SetListedStageCount(count);
-        StoreInt("dpi_count", count);
-        if (m_dpi_view != nullptr) m_dpi_view->RebuildDpiStageList();
-    }
-    if (stage >= count) return;
-    if (m_dpi_view == nullptr || stage != m_dpi_view->LastSelectedStage()) {
-        StoreInt("dpi_index", stage);
-        if (m_dpi_view != nullptr) {
-            const int dpi = m_dpi_view->SelectDpiStage(stage);
-            m_ui.ShowDpiNotice(dpi);
-        }
-    }
+    m_events.DpiStateChanged(count, state >> 4);
 }
 
 void DeviceNotifications::OnReceiverStatus(const std::uint8_t* report, int device_type) {
     Log::Diag(text::Format(kStatusLine, report[3]));
-    m_ui.ClosePopups();
+    LinkEvent link;
+    link.device_type = device_type;
+    link.receiver = m_devices.GetConnectionKind() == 1;
 
     if (report[1] == 1) {
-        const bool receiver = m_devices.GetConnectionKind() == 1;
-        const int mode = receiver ? 1 : 0;
-        m_ui.SetDeviceConnected(true);
-        m_ui.ShowLinkedView();
-        m_ui.SetConnectionCaption(m_ui.LanguageText(receiver ? kTextReceiverCaption : kTextCableCaption));
-        m_ui.SetDeviceState(device_type, mode, 1);
+        const int mode = link.receiver ? 1 : 0;
+        link.linked = true;
+        m_state.connected = true;
+        m_events.LinkChanged(link);
         m_devices.SetOnlineState(device_type, mode, 1);
-
-        auto refresh = [this] {
-            m_ui.RefreshButtonPage();
-            m_ui.RefreshMacroLists();
-            m_ui.RefreshDpiPage();
-            if (m_state.model_has_lighting) m_ui.RefreshLightingList();
-        };
-        refresh();
+        m_events.SettingsReloaded(SettingsScope::kAll);
         m_tasks.ReadDeviceInfoAgain();
-        refresh();
+        m_events.SettingsReloaded(SettingsScope::kAll);
     } else {
-        m_ui.SetDeviceConnected(false);
-        m_ui.SetConnectionCaption(m_ui.LanguageText(kTextNotConnected));
-        m_ui.ShowUnlinkedView();
-        m_ui.SetDeviceState(device_type, 1, 0);
+        m_state.connected = false;
         m_devices.SetOnlineState(device_type, 1, 0);
         m_devices.PollReceiverStatus();
-        if (m_stop_recording) m_stop_recording();
-        m_ui.ShowDeviceList(m_ui.OnlineDeviceCount() >= 1);
+        m_events.LinkChanged(link);
     }
 
-    if (report[2] != 0) m_ui.ShowBattery(report[2], report[3]);
+    if (report[2] != 0) m_events.BatteryChanged({device_type, report[2], report[3], false, 0, 0});
 }
 
 }  // namespace corvatt

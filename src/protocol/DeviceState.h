@@ -21,8 +21,8 @@ struct DeviceInfoValues {
     std::string receiver_version;  // "%X%02X" of the 0x20 reply
 };
 
-// The device values the main window keeps: one instance, owned by the main window
-// and handed to ProtocolTasks.
+// The device values of the session: one instance, owned by the device session and handed to
+// ProtocolTasks and DeviceNotifications.
 //
 // Threads: Info()/SetInfo() take a lock, so the UI thread may read the values
 // while the worker replaces them. The lighting mode and the pending macro are
@@ -51,6 +51,12 @@ public:
 
     // The lighting page's current mode.
     std::atomic<int> light_mode{0};
+
+    // Any accepted interface is open (set by the device-list refresh).
+    std::atomic<bool> present{false};
+    // The mouse is reachable: set by the device-list refresh, the receiver's reports and a
+    // failed write through the receiver; cleared when the receiver reports the link lost.
+    std::atomic<bool> connected{false};
 
     // Set by the button page when it binds a macro; task 6 downloads it once.
     std::atomic<bool> pending_macro{false};

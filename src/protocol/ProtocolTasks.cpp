@@ -8,8 +8,6 @@
 #include "protocol/ButtonTable.h"
 #include "protocol/MacroEncoder.h"
 #include "protocol/Reports.h"
-#include "store/FactoryReset.h"
-#include "store/ProfileSetup.h"
 
 namespace corvatt {
 namespace {
@@ -21,12 +19,6 @@ constexpr const char* kButtonTableFailed = "0x09: 设置按键功能失败";
 constexpr const char* kMacroFailed = "0x08: 设置按键宏数据失败!";
 constexpr const char* kLightingFailed = "0x05: 设置灯光模式失败";
 
-constexpr int kTextReceiverVersion = 551;
-constexpr int kTextFirmwareStatus = 580;
-constexpr int kTextCableCaption = 51;
-constexpr int kTextReceiverCaption = 52;
-constexpr int kReceiverVersionLine = 243;
-constexpr int kFirmwareStatusLine = 246;
 constexpr int kLightingResetPauseMs = 100;
 constexpr int kMacroAssignment = 4;
 
@@ -37,8 +29,8 @@ int U16(const std::uint8_t* bytes, int at) { return bytes[at] | (bytes[at + 1] <
 }  // namespace
 
 ProtocolTasks::ProtocolTasks(DeviceManager& devices, ConfigStore& store, DeviceState& state, ModelContext& model,
-                             ProtocolUi& ui)
-    : m_devices(devices), m_store(store), m_state(state), m_model(model), m_ui(ui) {
+                             SessionEvents& events)
+    : m_devices(devices), m_store(store), m_state(state), m_model(model), m_events(events) {
     m_sleep = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
 }
 
@@ -46,21 +38,17 @@ void ProtocolTasks::SetSleepFunction(SleepFunction sleep) {
     if (sleep) m_sleep = std::move(sleep);
 }
 
-bool ProtocolTasks::RunTask(int code) {
-    switch (static_cast<DeviceTask>(code)) {
-        case DeviceTask::kSendAllSettings: SendAllSettings(); return true;
-        case DeviceTask::kSendButtons: SendButtons(); return true;
-        case DeviceTask::kSendLighting: SendLighting(); return true;
-        case DeviceTask::kSendDpiStages: SendDpiStages(); return true;
-        case DeviceTask::kSendDpiColours: SendDpiColours(); return true;
-        case DeviceTask::kSendReportRate: SendReportRate(); return true;
-        case DeviceTask::kSendLiftOff: SendSensorOptions(); return true;
-        case DeviceTask::kSendSleepOptions: SendPowerOptions(); return true;
-        case DeviceTask::kLightingReset: ResetLighting(); return true;
-        case DeviceTask::kResendDpiStages: RestoreDpiDefaults(); return true;
-        case DeviceTask::kFactoryReset: FactoryReset(); return true;
-        default: return false;
-    }
+void ProtocolTasks::ForEachTask(const std::function<void(DeviceTask, std::function<void()>)>& each) {
+    each(DeviceTask::kSendAllSettings, [this] { SendAllSettings(); });
+    each(DeviceTask::kSendButtons, [this] { SendButtons(); });
+    each(DeviceTask::kSendLighting, [this] { SendLighting(); });
+    each(DeviceTask::kSendDpiStages, [this] { SendDpiStages(); });
+    each(DeviceTask::kSendDpiColours, [this] { SendDpiColours(); });
+    each(DeviceTask::kSendReportRate, [this] { SendReportRate(); });
+    each(DeviceTask::kSendSensorOptions, [this] { SendSensorOptions(); });
+    each(DeviceTask::kSendPowerOptions, [this] { SendPowerOptions(); });
+    each(DeviceTask::kResetLighting, [this] { ResetLighting(); });
+    each(DeviceTask::kRestoreDpiDefaults, [this] { RestoreDpiDefaults(); });
 }
 
 // ---- Reading the device ------------------------------------------------------
@@ -73,8 +61,7 @@ bool ProtocolTasks::ReadInfo(bool first_read) {
     const int device_type = m_devices.GetCurrentType();
     DeviceInfoValues info = m_state.Info();
     if (first_read) {
-        m_ui.ShowBattery(info.battery_b, 100);
-        m_ui.ShowDeviceBattery(device_type, info.battery_a, 100);
+        m_events.BatteryChanged({device_type, info.battery_b, 100, true, info.battery_a, 100});
         info.link_state = 0;
         m_state.SetInfo(info);
     }
@@ -96,10 +83,8 @@ bool ProtocolTasks::ReadInfo(bool first_read) {
     info.link_state = block[14];
     m_state.SetInfo(info);
 
-    m_ui.ShowDpiRange(info.sensor.step_text, info.sensor.highest_text, info.sensor.slider_highest_code,
-                      info.slider_second_value);
-    m_ui.ShowBattery(info.battery_b, info.battery_a);
-    m_ui.ShowDeviceBattery(device_type, info.battery_a, info.battery_b);
+    m_events.InformationRead(device_type, info);
+    m_events.BatteryChanged({device_type, info.battery_b, info.battery_a, true, info.battery_a, info.battery_b});
 
     if (info.link_state == 0) {
         OnLinkFailure();
@@ -176,17 +161,13 @@ void ProtocolTasks::ReadReceiverVersion() {
     DeviceInfoValues info = m_state.Info();
     info.receiver_version = version;
     m_state.SetInfo(info);
-    m_ui.SetInformationLine(kReceiverVersionLine, text::Format("%s: %s.%s", m_ui.LanguageText(kTextReceiverVersion),
-                                                               text::Left(version, 1), text::Right(version, 2)));
-    m_ui.SetInformationLine(kFirmwareStatusLine, m_ui.LanguageText(kTextFirmwareStatus));
+    m_events.ReceiverVersionRead(version);
 }
 
 // ---- Writing the settings -----------------------------------------------------
 
 void ProtocolTasks::SendAllSettings() {
-    m_ui.RefreshButtonPage();
-    m_ui.RefreshDpiPage();
-    if (m_state.model_has_lighting) m_ui.RefreshLightingList();
+    m_events.SettingsReloaded(SettingsScope::kAll);
     SendButtonTable();
     if (m_state.model_has_lighting) SendLighting();
     SendDpiStages();
@@ -281,7 +262,7 @@ bool ProtocolTasks::ResetLighting() {
             m_store.UpdateLight(mode, light);
         }
     }
-    m_ui.RefreshLightingList();
+    m_events.SettingsReloaded(SettingsScope::kLighting);
     return read;
 }
 
@@ -319,7 +300,7 @@ bool ProtocolTasks::SendPowerOptions() {
 
 void ProtocolTasks::RestoreDpiDefaults() {
     m_store.ApplyDeviceDefaults(m_model, true);
-    m_ui.ReloadDpiControls();
+    m_events.SettingsReloaded(SettingsScope::kDpi);
     SendDpiStages();
     SendDpiColours();
 }
@@ -329,30 +310,13 @@ bool ProtocolTasks::SendFactoryReset() {
     return Exchange(report);
 }
 
-void ProtocolTasks::FactoryReset() {
-    SendFactoryReset();
-    ProfileSetup setup(m_store, [this](int id) { return m_ui.LanguageText(id); });
-    const int profile = RestoreFactoryData(m_store, setup, m_model);
-    m_state.read_types.clear();
-    m_ui.SetCurrentProfile(profile);
-    if (m_state.model_has_lighting) m_ui.RefreshLightingList();
-    m_ui.RefreshButtonPage();
-    m_ui.RefreshMacroLists();
-    m_store.ApplyDeviceDefaults(m_model, false);
-    m_ui.RefreshDpiPage();
-    if (m_state.model_has_lighting) m_ui.RefreshLightingList();
-}
-
 void ProtocolTasks::OnLinkFailure() {
     if (m_devices.GetConnectionKind() != 1) return;
-    m_ui.ClosePopups();
-    m_ui.SetDeviceState(m_devices.GetCurrentType(), 1, 1);
-    if (!m_ui.IsDeviceConnected()) {
-        const bool receiver = m_devices.GetConnectionKind() == 1;
-        m_ui.SetConnectionCaption(m_ui.LanguageText(receiver ? kTextReceiverCaption : kTextCableCaption));
-        m_ui.SetDeviceState(DeviceManager::kUnknownDeviceType, receiver ? 1 : 0, 1);
-        m_ui.SetDeviceConnected(true);
-    }
+    LinkFailureEvent failure;
+    failure.device_type = m_devices.GetCurrentType();
+    failure.was_connected = m_state.connected.exchange(true);
+    failure.receiver = m_devices.GetConnectionKind() == 1;
+    m_events.LinkFailed(failure);
 }
 
 // ---- Helpers -------------------------------------------------------------------

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "device/DeviceManager.h"
+#include "device/DeviceTask.h"
 #include "device/OutputReport.h"
 #include "protocol/DeviceState.h"
-#include "protocol/ProtocolUi.h"
+#include "protocol/SessionEvents.h"
 #include "store/ConfigStore.h"
 #include "store/ModelContext.h"
 
@@ -24,14 +25,14 @@ class ProtocolTasks {
 public:
     using SleepFunction = std::function<void(std::chrono::milliseconds)>;
 
-    ProtocolTasks(DeviceManager& devices, ConfigStore& store, DeviceState& state, ModelContext& model, ProtocolUi& ui);
+    ProtocolTasks(DeviceManager& devices, ConfigStore& store, DeviceState& state, ModelContext& model,
+                  SessionEvents& events);
 
     // Replaces the 100 ms pause of the lighting reset (tests use a virtual clock).
     void SetSleepFunction(SleepFunction sleep);
 
-    // Runs the operation of a task code: 5, 6, 8, 9-13, 17, 18, 20. False for codes
-    // that are not the protocol's.
-    bool RunTask(int code);
+    // The task codes whose operation is a protocol call, with that call: 5, 6, 8, 9-13, 17, 18.
+    void ForEachTask(const std::function<void(DeviceTask, std::function<void()>)>& each);
 
     // Information block evaluation, then (first time per device type and run) the
     // settings read back into the current profile, and the receiver version.
@@ -61,8 +62,7 @@ public:
     bool SendPowerOptions();
     // Task 18: the model's DPI defaults, then stages and colours.
     void RestoreDpiDefaults();
-    // Task 20: the factory reset report (result ignored), then the stored-data steps.
-    void FactoryReset();
+    // Task 20's report (its result is ignored; the session does the stored-data steps).
     bool SendFactoryReset();
 
     // After a failed settings write or an unlinked mouse: acts only when the mouse
@@ -87,7 +87,7 @@ private:
     ConfigStore& m_store;
     DeviceState& m_state;
     ModelContext& m_model;
-    ProtocolUi& m_ui;
+    SessionEvents& m_events;
     SleepFunction m_sleep;
 };
 

@@ -15,6 +15,7 @@
 #include "common/ui/CDeviceState.h"
 #include "common/ui/HeadlessHost.h"
 #include "common/ui/Manager.h"
+#include "device/DeviceManager.h"
 #include "lang/Language.h"
 #include "platform/MemoryLauncher.h"
 #include "platform/MemoryRegistry.h"
@@ -66,6 +67,8 @@ protected:
         m_sim = VirtualHidBackend::Create(devices);
         ASSERT_NE(m_sim, nullptr);
         DeviceMainDlg::Context context;
+        context.devices = &DeviceManager::Instance();
+        context.store = &ConfigStore::Instance();
         context.registry = &m_registry;
         context.launcher = &m_launcher;
         context.install_folder = install;
@@ -106,7 +109,7 @@ protected:
     }
     // The queue is empty and the worker has had time to finish the step it took.
     void Settle() {
-        WaitFor([&] { return m_window->Queue().Empty(); });
+        WaitFor([&] { return m_window->Session().Queue().Empty(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_host.PumpMessages();
     }

@@ -36,11 +36,11 @@ using testing::kV2;
 
 TEST_F(DeviceLinkTest, CableAndReceiverTogetherShowTheModelOnlineAndOpenByCable) {
     Start("v1-wired,v1-receiver");
-    ASSERT_TRUE(WaitFor([&] { return m_window->DevicePresent() && List()->IsDeviceOnline(kV1); }));
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DevicePresent() && List()->IsDeviceOnline(kV1); }));
     Settle();
-    EXPECT_EQ(m_window->CurrentDeviceType(), kV1);
+    EXPECT_EQ(m_window->Session().CurrentDeviceType(), kV1);
     EXPECT_EQ(ReadRegistryDecimal(m_registry, kKey, "DeviceType"), kV1);
-    EXPECT_TRUE(m_window->DeviceConnected());
+    EXPECT_TRUE(m_window->Session().DeviceConnected());
     EXPECT_EQ(DeviceManager::Instance().GetConnectionKind(), 0);  // the cable wins
     EXPECT_FALSE(List()->IsDeviceOnline(kV2));
 
@@ -51,7 +51,7 @@ TEST_F(DeviceLinkTest, CableAndReceiverTogetherShowTheModelOnlineAndOpenByCable)
     EXPECT_TRUE(std::filesystem::exists(m_data.Path() + "/db/corvatt_v1_data1.db"));
     std::vector<ProfileRecord> profiles;
     EXPECT_EQ(ConfigStore::Instance().GetProfiles(profiles), 4);
-    EXPECT_EQ(m_window->CurrentProfile(), 1);
+    EXPECT_EQ(m_window->Session().CurrentProfile(), 1);
 
     // Opening by cable: caption text 51, the tab strip, and no re-read queued.
     m_window->OnMessage(57, dui::kEventClick, kV1);
@@ -59,7 +59,7 @@ TEST_F(DeviceLinkTest, CableAndReceiverTogetherShowTheModelOnlineAndOpenByCable)
     EXPECT_TRUE(Shown(44));
     EXPECT_TRUE(Shown(48));
     EXPECT_EQ(m_window->GetControl<dui::MTabCtrl>(48)->GetSelectItem(), 0);
-    EXPECT_TRUE(m_window->Queue().Empty());
+    EXPECT_TRUE(m_window->Session().Queue().Empty());
 }
 
 TEST_F(DeviceLinkTest, OpeningThroughTheReceiverQueuesTheReRead) {
@@ -77,7 +77,7 @@ TEST_F(DeviceLinkTest, OpeningThroughTheReceiverQueuesTheReRead) {
 
 TEST_F(DeviceLinkTest, ReceiverWithoutItsMouseCannotBeOpened) {
     Start("v1-receiver");
-    ASSERT_TRUE(WaitFor([&] { return m_window->DevicePresent(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DevicePresent(); }));
     Settle();
     // The receiver reports its mouse unreachable (the notification handling applies this).
     DeviceManager::Instance().SetOnlineState(kV1, 1, 0);
@@ -89,7 +89,7 @@ TEST_F(DeviceLinkTest, ReceiverWithoutItsMouseCannotBeOpened) {
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles.back(), "MessageBox");
     EXPECT_FALSE(Shown(48));  // the view does not change
-    EXPECT_TRUE(m_window->Queue().Empty());
+    EXPECT_TRUE(m_window->Session().Queue().Empty());
 }
 
 TEST_F(DeviceLinkTest, UnplugOneOfTwoKeepsTheListAndTheLastShowsTheNoDeviceView) {
@@ -103,19 +103,19 @@ TEST_F(DeviceLinkTest, UnplugOneOfTwoKeepsTheListAndTheLastShowsTheNoDeviceView)
     m_sim->Unplug(ids[0]);
     ASSERT_TRUE(WaitFor([&] { return DeviceManager::Instance().GetConnectionKind() == 1; }));
     Settle();
-    EXPECT_TRUE(m_window->DevicePresent());
+    EXPECT_TRUE(m_window->Session().DevicePresent());
     EXPECT_TRUE(Shown(57));
-    EXPECT_EQ(m_window->CurrentDeviceType(), kV1);
+    EXPECT_EQ(m_window->Session().CurrentDeviceType(), kV1);
 
     // The receiver goes too: the no-device view with text 50, and no more idle polling.
     m_sim->Unplug(ids[1]);
-    ASSERT_TRUE(WaitFor([&] { return !m_window->DevicePresent(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->Session().DevicePresent(); }));
     Settle();
     EXPECT_EQ(Caption(), GetLanguageText(50));
     EXPECT_TRUE(Shown(58));
     EXPECT_TRUE(Shown(59));
     EXPECT_FALSE(Shown(57));
-    EXPECT_FALSE(m_window->DeviceConnected());
+    EXPECT_FALSE(m_window->Session().DeviceConnected());
 }
 
 TEST_F(DeviceLinkTest, ArrivalRescansAndSelectsTheConnectedModel) {
@@ -125,9 +125,9 @@ TEST_F(DeviceLinkTest, ArrivalRescansAndSelectsTheConnectedModel) {
 
     // The remembered type names a model that is not connected: the connected one is chosen.
     WriteRegistryDecimal(m_registry, kKey, "DeviceType", kV2);
-    m_window->QueueTask(1);
+    m_window->Session().QueueTask(1);
     Settle();
-    EXPECT_EQ(m_window->CurrentDeviceType(), kV1);
+    EXPECT_EQ(m_window->Session().CurrentDeviceType(), kV1);
 
     m_sim->Plug("v2-wired");
     ASSERT_TRUE(WaitFor([&] { return List()->IsDeviceOnline(kV2); }));
@@ -146,7 +146,7 @@ TEST_F(DeviceLinkTest, FirstConnectionReadsTheMouseSettingsIntoTheActiveProfile)
         sent.emplace_back(line.substr(6, 2));
     });
     Start("v1-wired");
-    ASSERT_TRUE(WaitFor([&] { return m_window->DevicePresent(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DevicePresent(); }));
     Settle();
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard lock(mutex);
@@ -169,7 +169,7 @@ TEST_F(DeviceLinkTest, FirstConnectionReadsTheMouseSettingsIntoTheActiveProfile)
     const auto mouse = m_sim->State(m_sim->PluggedIds().at(0))->settings;
     auto stored = [&](const char* key) {
         std::string value;
-        ConfigStore::Instance().GetConfigValue(m_window->CurrentProfile(), key, value);
+        ConfigStore::Instance().GetConfigValue(m_window->Session().CurrentProfile(), key, value);
         return value;
     };
     EXPECT_EQ(stored("report_rate"), std::to_string(mouse.report_rate));
@@ -179,8 +179,9 @@ TEST_F(DeviceLinkTest, FirstConnectionReadsTheMouseSettingsIntoTheActiveProfile)
 
     // A stored change reaches the mouse through its task.
     const int new_rate = mouse.report_rate == 8 ? 4 : 8;
-    ConfigStore::Instance().SetConfigValue(m_window->CurrentProfile(), "report_rate", std::to_string(new_rate));
-    m_window->QueueTask(11);
+    ConfigStore::Instance().SetConfigValue(m_window->Session().CurrentProfile(), "report_rate",
+                                           std::to_string(new_rate));
+    m_window->Session().QueueTask(11);
     EXPECT_TRUE(WaitFor([&] { return m_sim->State(m_sim->PluggedIds().at(0))->settings.report_rate == new_rate; }));
 }
 

@@ -11,6 +11,7 @@
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/ReporteCtrl.h"
 #include "device/DeviceManager.h"
+#include "pages/PerformancePage.h"
 #include "protocol/SensorTable.h"
 
 namespace corvatt {
@@ -37,7 +38,7 @@ protected:
     dui::DPISlider* Slider() { return m_window->GetControl<dui::DPISlider>(117); }
     std::string Stored(const std::string& key) {
         std::string value;
-        ConfigStore::Instance().GetConfigValue(m_window->CurrentProfile(), key, value);
+        ConfigStore::Instance().GetConfigValue(m_window->Session().CurrentProfile(), key, value);
         return value;
     }
     VirtualSettings Mouse(int id) { return m_sim->State(id)->settings; }
@@ -50,7 +51,7 @@ TEST_F(DpiPageLiveTest, OpenedV1ShowsItsStagesAndSensorRange) {
     EXPECT_EQ(m_window->CurrentTab(), 3);
 
     // The page was loaded from the model's new profile and the slider follows sensor 17.
-    EXPECT_EQ(m_window->State().Info().sensor.sensor_code, 17);
+    EXPECT_EQ(m_window->Session().State().Info().sensor.sensor_code, 17);
     EXPECT_EQ(Stages()->GetItemCount(), text::ToInt(Stored("dpi_count")));
     EXPECT_EQ(Stages()->GetSelectItem(), text::ToInt(Stored("dpi_index")));
     EXPECT_EQ(Slider()->GetHighDesc(), "24000");
@@ -100,7 +101,7 @@ TEST_F(DpiPageLiveTest, V2HasSevenRatesItsSensorAndOnlyTheLiftOffGroup) {
     m_window->GetControl<dui::MTabCtrl>(48)->UserSelect(0);
     List()->SetSelectDevice(kV2);
     m_window->OnMessage(57, dui::kEventClick, kV2);
-    ASSERT_TRUE(WaitFor([&] { return m_window->State().Info().sensor.sensor_code == 150; }));
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().State().Info().sensor.sensor_code == 150; }));
     Settle();
     m_window->GetControl<dui::MTabCtrl>(48)->UserSelect(2);
 
@@ -113,17 +114,17 @@ TEST_F(DpiPageLiveTest, V2HasSevenRatesItsSensorAndOnlyTheLiftOffGroup) {
     // The choice holds once the worker has settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     Settle();
-    EXPECT_EQ(m_window->CurrentDeviceType(), kV2);
-    EXPECT_EQ(m_window->State().Info().sensor.sensor_code, 150);
+    EXPECT_EQ(m_window->Session().CurrentDeviceType(), kV2);
+    EXPECT_EQ(m_window->Session().State().Info().sensor.sensor_code, 150);
 }
 
 TEST_F(DpiPageLiveTest, ReceiverLinkLostAndBackChangesTheView) {
     OpenDpiPage("v1-receiver", kV1);
     const int id = m_sim->PluggedIds().front();
-    ASSERT_TRUE(m_window->DeviceConnected());
+    ASSERT_TRUE(m_window->Session().DeviceConnected());
 
     ASSERT_TRUE(m_sim->SetMouseOn(id, false));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->DeviceConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->Session().DeviceConnected(); }));
     Settle();
     EXPECT_EQ(Caption(), GetLanguageText(50));
     EXPECT_FALSE(Shown(48));
@@ -133,7 +134,7 @@ TEST_F(DpiPageLiveTest, ReceiverLinkLostAndBackChangesTheView) {
     EXPECT_FALSE(Shown(57));
 
     ASSERT_TRUE(m_sim->SetMouseOn(id, true));
-    ASSERT_TRUE(WaitFor([&] { return m_window->DeviceConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DeviceConnected(); }));
     Settle();
     EXPECT_EQ(Caption(), GetLanguageText(52));
     EXPECT_TRUE(Shown(48));
@@ -183,7 +184,7 @@ TEST_F(DpiPageLiveTest, TrayMenuDrivesTheVirtualMouse) {
     m_host.PumpMessages();
     ASSERT_TRUE(m_host.ChooseMenuItem(menu[1].id));
     m_host.PumpMessages();
-    EXPECT_TRUE(WaitFor([&] { return !m_window->DeviceConnected(); }));
+    EXPECT_TRUE(WaitFor([&] { return !m_window->Session().DeviceConnected(); }));
     m_host.ClickTray(dui::WM_RBUTTONUP);
     m_host.PumpMessages();
     menu = m_host.LastMenu();

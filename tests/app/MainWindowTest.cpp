@@ -34,6 +34,8 @@ protected:
         m_registry.CreateKey(kKey);
 
         DeviceMainDlg::Context context;
+        context.devices = &DeviceManager::Instance();
+        context.store = &ConfigStore::Instance();
         context.registry = &m_registry;
         context.launcher = &m_launcher;
         context.install_folder = install;
@@ -42,7 +44,7 @@ protected:
         m_window->MWindow::Create(nullptr, "MWindow", dui::WS_POPUP | dui::WS_VISIBLE, {0, 0, 1300, 788}, "Corvatt");
         // The worker's first rescan (no devices here) decides the view; the tests start after it.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!m_window->Queue().Empty() && std::chrono::steady_clock::now() < end) {
+        while (!m_window->Session().Queue().Empty() && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -235,25 +237,14 @@ TEST_F(MainWindowTest, ProfileButtonWithoutADeviceExplains) {
     EXPECT_EQ(titles[0], "MessageBox");
 }
 
-class CountingPage : public PageHandler {
-public:
-    int OnPageMessage(int id, int event, intptr_t) override {
-        last_id = id;
-        last_event = event;
-        return 1;
-    }
-    int last_id = 0;
-    int last_event = -1;
-};
-
-TEST_F(MainWindowTest, NotificationsReachTheirPageHandler) {
-    CountingPage dpi;
-    m_window->SetPageHandler(PageRoute::kDpi, &dpi);
-    EXPECT_EQ(m_window->OnMessage(139, 5, 0), 1);
-    EXPECT_EQ(dpi.last_id, 139);
-    EXPECT_EQ(dpi.last_event, 5);
+TEST_F(MainWindowTest, NotificationsReachTheirPage) {
+    // The settings page takes its back button; the window only opens the page.
+    ASSERT_EQ(m_window->OnMessage(40, dui::kEventClick, 0), 1);
+    ASSERT_TRUE(m_window->GetControl(56)->IsVisible());
+    EXPECT_EQ(m_window->OnMessage(273, dui::kEventClick, 0), 1);
+    EXPECT_FALSE(m_window->GetControl(56)->IsVisible());
     EXPECT_EQ(m_window->OnMessage(145, 0, 0), 0);  // activation only
-    EXPECT_EQ(m_window->OnMessage(67, 2, 0), 0);   // the button page has no handler yet
+    EXPECT_EQ(m_window->OnMessage(67, 2, 0), 0);   // the button page has no handler for it yet
 }
 
 }  // namespace

@@ -104,29 +104,29 @@ TEST_F(SettingsPageTest, PreferencesAreStoredAtOnce) {
 
 TEST_F(SettingsPageTest, FactoryResetWithoutAConnectedMouseOnlyExplains) {
     Start("v1-receiver");
-    ASSERT_TRUE(WaitFor([&] { return m_window->DeviceConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DeviceConnected(); }));
     Settle();
     m_sim->SetMouseOn(m_sim->PluggedIds().front(), false);
-    ASSERT_TRUE(WaitFor([&] { return !m_window->DeviceConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_window->Session().DeviceConnected(); }));
     Settle();
     // The header's button: only the notice, even if it were answered as a confirmation.
     m_host.ScriptModalResult(1);
     m_window->Settings().OnPageMessage(46, dui::kEventClick, 0);
     ASSERT_EQ(m_host.ModalTitles().size(), 1u);
     EXPECT_EQ(m_host.ModalTitles().back(), "MessageBox");
-    EXPECT_TRUE(m_window->Queue().Empty());
+    EXPECT_TRUE(m_window->Session().Queue().Empty());
 }
 
 TEST_F(SettingsPageTest, ConfirmedFactoryResetRestoresTheMouseAndTheProfiles) {
     Start("v1-wired");
-    ASSERT_TRUE(WaitFor([&] { return m_window->DeviceConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DeviceConnected(); }));
     Settle();
     const int id = m_sim->PluggedIds().front();
     ConfigStore::Instance().SetConfigValue(1, "dpi_group0_value", "5000");
 
     m_host.ScriptModalResult(2);  // cancelled: nothing happens
     m_window->Settings().OnPageMessage(277, dui::kEventClick, 0);
-    EXPECT_TRUE(m_window->Queue().Empty());
+    EXPECT_TRUE(m_window->Session().Queue().Empty());
 
     m_host.ScriptModalResult(1);
     m_window->Settings().OnPageMessage(250, dui::kEventClick, 0);

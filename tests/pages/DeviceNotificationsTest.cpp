@@ -103,10 +103,8 @@ TEST_F(NotificationsTest, OtherReportsOnlyLog) {
 
 TEST_F(NotificationsTest, ReceiverLosesTheMouse) {
     const int id = Connect("v1-receiver");
+    state.connected = true;
     CaptureLog();
-    bool stopped = false;
-    notifications.SetRecordingStopper([&] { stopped = true; });
-    ui.online_devices = 0;
     ui.calls.clear();
 
     ASSERT_TRUE(sim->SetMouseOn(id, false));
@@ -114,11 +112,8 @@ TEST_F(NotificationsTest, ReceiverLosesTheMouse) {
     for (int i = 0; i < 5 && seen != 0xC0; ++i) seen = notifications.PollNotifications();
     ASSERT_EQ(seen, 0xC0);
 
-    const std::vector<std::string> expected = {"close popups",  "disconnected",         "caption T50",
-                                               "unlinked view", "device state 102 1 0", "no-device picture"};
-    EXPECT_EQ(ui.calls, expected);
-    EXPECT_TRUE(stopped);
-    EXPECT_FALSE(ui.connected);
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"unlinked 102"});
+    EXPECT_FALSE(state.connected);
     bool logged = false;
     for (const std::string& line : log) logged = logged || line == "上报dongle和设备的连接状态: 0";
     EXPECT_TRUE(logged);
@@ -126,51 +121,38 @@ TEST_F(NotificationsTest, ReceiverLosesTheMouse) {
 
 TEST_F(NotificationsTest, StatusReportsInDetail) {
     Connect("v1-receiver");
-    bool stopped = false;
-    notifications.SetRecordingStopper([&] { stopped = true; });
-
     struct Case {
-        int online;
         std::vector<std::uint8_t> report;
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {2,
-         {0xC0, 0, 0, 9},
-         {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0", "device list"}},
-        {0,
-         {0xC0, 2, 0, 9},
-         {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0", "no-device picture"}},
-        {0,
-         {0xC0, 0, 60, 2},
-         {"close popups", "disconnected", "caption T50", "unlinked view", "device state 102 1 0", "no-device picture",
-          "battery 60 2"}},
+        {{0xC0, 0, 0, 9}, {"unlinked 102"}},
+        {{0xC0, 2, 0, 9}, {"unlinked 102"}},
+        {{0xC0, 0, 60, 2}, {"unlinked 102", "battery 60 2"}},
     };
     for (const Case& c : cases) {
         ui.calls.clear();
-        stopped = false;
-        ui.online_devices = c.online;
+        state.connected = true;
         Handle(c.report);
         EXPECT_EQ(ui.calls, c.calls);
-        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(state.connected);
     }
 }
 
 TEST_F(NotificationsTest, ReceiverLinksTheMouseAgain) {
     Connect("v1-receiver");
     Set("dpi_group0_value", "1000");
-    ui.connected = false;
+    state.connected = false;
     ui.calls.clear();
     Handle({0xC0, 1, 0, 0});
-    // The information read between the two refreshes shows the battery from the block.
-    ASSERT_EQ(ui.calls.size(), 12u);
-    EXPECT_EQ(ui.calls[8].rfind("battery ", 0), 0u);
-    ui.calls.erase(ui.calls.begin() + 8);
-    const std::vector<std::string> expected = {
-        "close popups",   "connected",   "linked view",     "caption T52",    "device state 102 1 1", "refresh buttons",
-        "refresh macros", "refresh dpi", "refresh buttons", "refresh macros", "refresh dpi"};
-    EXPECT_EQ(ui.calls, expected);
-    EXPECT_TRUE(ui.connected);
+    // The pages reload, the information is read again, the pages reload once more.
+    ASSERT_GE(ui.calls.size(), 3u);
+    EXPECT_EQ(ui.calls[0], "linked 102 receiver 1");
+    EXPECT_EQ(ui.calls[1], "reload all");
+    EXPECT_EQ(ui.calls.back(), "reload all");
+    EXPECT_EQ(ui.Count("reload all"), 2);
+    EXPECT_TRUE(ui.Has("dpi range 50 24000 232 0"));
+    EXPECT_TRUE(state.connected);
     EXPECT_EQ(Stages()->GetDPIValue(0), 1000);  // the page shows the store, not the mouse, after a first read
 
     ui.calls.clear();

@@ -14,6 +14,7 @@
 #include "common/ui/HeadlessHost.h"
 #include "common/ui/MDialog.h"
 #include "device/DeviceManager.h"
+#include "device/TaskQueue.h"
 #include "pages/PageHost.h"
 #include "pages/PerformancePage.h"
 #include "protocol/DeviceNotifications.h"
@@ -21,6 +22,8 @@
 #include "sim/VirtualHidBackend.h"
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
+
+#include "RecordingEvents.h"
 #include "store/ProfileSetup.h"
 
 namespace corvatt::testing {
@@ -31,57 +34,7 @@ public:
     int OnMessage(int id, int event, intptr_t param) override {
         return page != nullptr ? page->OnPageMessage(id, event, param) : 0;
     }
-    PageHandler* page = nullptr;
-};
-
-// Records the screen effects of the protocol and the notifications; the DPI page's reloads go
-// to the page, as the main window wires them.
-class RecordingUi : public NotificationUi {
-public:
-    std::string LanguageText(int id) override { return text::Format("T%d", id); }
-    void ShowBattery(int level, int second) override { Add(text::Format("battery %d %d", level, second)); }
-    void ShowDeviceBattery(int, int, int) override {}
-    void ShowDpiRange(const std::string&, const std::string&, int, int) override {}
-    void SetInformationLine(int, const std::string&) override {}
-    void ClosePopups() override { Add("close popups"); }
-    void SetDeviceState(int type, int mode, int state) override {
-        Add(text::Format("device state %d %d %d", type, mode, state));
-    }
-    void SetConnectionCaption(const std::string& text) override { Add("caption " + text); }
-    bool IsDeviceConnected() override { return connected; }
-    void SetDeviceConnected(bool c) override {
-        connected = c;
-        Add(c ? "connected" : "disconnected");
-    }
-    void RefreshButtonPage() override { Add("refresh buttons"); }
-    void RefreshMacroLists() override { Add("refresh macros"); }
-    void RefreshDpiPage() override {
-        Add("refresh dpi");
-        if (page != nullptr) page->Load();
-    }
-    void RefreshLightingList() override { Add("refresh lighting"); }
-    void ReloadDpiControls() override {
-        Add("reload dpi controls");
-        if (page != nullptr) page->Load();
-    }
-    void SetCurrentProfile(int profile) override { Add(text::Format("profile %d", profile)); }
-    void ShowLinkedView() override { Add("linked view"); }
-    void ShowUnlinkedView() override { Add("unlinked view"); }
-    int OnlineDeviceCount() override { return online_devices; }
-    void ShowDeviceList(bool show) override { Add(show ? "device list" : "no-device picture"); }
-    void ShowDpiNotice(int dpi) override { Add(text::Format("dpi notice %d", dpi)); }
-
-    void Add(std::string line) { calls.push_back(std::move(line)); }
-    int Count(const std::string& line) const {
-        int n = 0;
-        for (const std::string& c : calls) n += c == line ? 1 : 0;
-        return n;
-    }
-
-    std::vector<std::string> calls;
-    bool connected = true;
-    int online_devices = 0;
-    PerformancePage* page = nullptr;
+    Page* page = nullptr;
 };
 
 // A settings database with the four profiles of the first model, the virtual devices (virtual
@@ -111,9 +64,10 @@ protected:
 
         ASSERT_TRUE(window.Create(nullptr, "MWindow", dui::WS_POPUP, {0, 0, 1300, 788}, "Corvatt"));
         window.page = &page;
-        ui.page = &page;
+        // The DPI page follows the session's events, as the window's presenter passes them on.
+        ui.on_reload = [this](SettingsScope scope) { page.Reload(scope); };
+        ui.on_dpi_state = [this](int count, int stage) { page.OnDpiState(count, stage); };
         page.CreateControls(nullptr);
-        notifications.SetDpiView(&page);
     }
 
     void TearDown() override {
@@ -155,12 +109,15 @@ protected:
     int CurrentProfile() const override { return model.current_profile; }
     DeviceDescription Description() const override { return description; }
     DeviceInfoValues DeviceInfo() const override { return info_override ? *info_override : state.Info(); }
-    void QueueTask(int code) override {
-        queued.push_back(code);
-        if (run_tasks) tasks.RunTask(code);
+    void QueueTask(DeviceTask task) override {
+        queued.push_back(ToCode(task));
+        if (run_tasks) dispatcher.Run(ToCode(task));
     }
     void ShowSaveWait() override { ++save_waits; }
-    void ShowDpiNotice(int dpi) override { dpi_notices.push_back(dpi); }
+    void ShowDpiNotice(int dpi) override {
+        dpi_notices.push_back(dpi);
+        ui.Add(text::Format("dpi notice %d", dpi));
+    }
     double LayoutScale() const override { return 1.0; }
     std::string LanguageText(int id) const override { return text::Format("T%d", id); }
     int ShowMessage(const std::string& text, const std::string& caption, int style) override {
@@ -176,9 +133,14 @@ protected:
     DeviceState state;
     std::shared_ptr<VirtualHidBackend> sim = std::make_shared<VirtualHidBackend>();
     DeviceManager devices;
-    RecordingUi ui;
+    RecordingEvents ui;
     ProtocolTasks tasks{devices, store, state, model, ui};
-    DeviceNotifications notifications{devices, store, state, model, tasks, ui};
+    TaskDispatcher dispatcher = [this] {
+        TaskDispatcher d;
+        tasks.ForEachTask([&d](DeviceTask task, std::function<void()> step) { d.Set(task, std::move(step)); });
+        return d;
+    }();
+    DeviceNotifications notifications{devices, state, tasks, ui};
     PageWindow window;
     PerformancePage page{*this};
 

@@ -10,57 +10,18 @@
 
 #include "common/text/Text.h"
 #include "device/DeviceManager.h"
+#include "device/TaskQueue.h"
 #include "platform/Log.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ProtocolTasks.h"
-#include "protocol/ProtocolUi.h"
 #include "sim/VirtualHidBackend.h"
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
 #include "store/ProfileSetup.h"
 
+#include "RecordingEvents.h"
+
 namespace corvatt::testing {
-
-// Records every screen effect as one line.
-class RecordingUi : public ProtocolUi {
-public:
-    std::string LanguageText(int id) override { return text::Format("T%d", id); }
-    void ShowBattery(int level, int second) override { Add(text::Format("battery %d %d", level, second)); }
-    void ShowDeviceBattery(int type, int level, int second) override {
-        Add(text::Format("list battery %d %d %d", type, level, second));
-    }
-    void ShowDpiRange(const std::string& step, const std::string& highest, int code, int second) override {
-        Add(text::Format("dpi range %s %s %d %d", step, highest, code, second));
-    }
-    void SetInformationLine(int id, const std::string& text) override { Add(text::Format("line %d %s", id, text)); }
-    void ClosePopups() override { Add("close popups"); }
-    void SetDeviceState(int type, int mode, int state) override {
-        Add(text::Format("device state %d %d %d", type, mode, state));
-    }
-    void SetConnectionCaption(const std::string& text) override { Add("caption " + text); }
-    bool IsDeviceConnected() override { return connected; }
-    void SetDeviceConnected(bool c) override {
-        connected = c;
-        Add(c ? "connected" : "disconnected");
-    }
-    void RefreshButtonPage() override { Add("refresh buttons"); }
-    void RefreshMacroLists() override { Add("refresh macros"); }
-    void RefreshDpiPage() override { Add("refresh dpi"); }
-    void RefreshLightingList() override { Add("refresh lighting"); }
-    void ReloadDpiControls() override { Add("reload dpi controls"); }
-    void SetCurrentProfile(int profile) override { Add(text::Format("profile %d", profile)); }
-
-    void Add(std::string line) { calls.push_back(std::move(line)); }
-    bool Has(const std::string& line) const {
-        for (const std::string& c : calls) {
-            if (c == line) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> calls;
-    bool connected = false;
-};
 
 // A settings database with the four profiles of the first model, a DeviceManager on
 // the virtual devices (virtual time) and the protocol tasks over both.
@@ -160,8 +121,15 @@ protected:
     DeviceState state;
     std::shared_ptr<VirtualHidBackend> sim = std::make_shared<VirtualHidBackend>();
     DeviceManager devices;
-    RecordingUi ui;
+    RecordingEvents ui;
     ProtocolTasks tasks{devices, store, state, model, ui};
+    // The protocol's task codes, as the session registers them.
+    TaskDispatcher dispatcher = [this] {
+        TaskDispatcher d;
+        tasks.ForEachTask([&d](DeviceTask task, std::function<void()> step) { d.Set(task, std::move(step)); });
+        return d;
+    }();
+    bool RunTask(int code) { return dispatcher.Run(code); }
     std::vector<int> sleeps;
     std::vector<std::string> log;
 

@@ -109,9 +109,8 @@ TEST_F(ProtocolTasksTest, SecondRefreshInOneRunSendsNoReadCommands) {
     ASSERT_TRUE(tasks.ReadDeviceInfoAgain());
     EXPECT_EQ(RequestCount(id), before);
     EXPECT_EQ(Value("report_rate"), "8");
-    // the factory reset forgets what was read
-    tasks.FactoryReset();
-    EXPECT_TRUE(state.read_types.empty());
+    // once forgotten (as the factory reset does), the settings are read again
+    state.read_types.clear();
     const std::size_t after_reset = RequestCount(id);
     ASSERT_TRUE(tasks.ReadDeviceInfo());
     EXPECT_EQ(CommandsSince(id, after_reset).size(), 7u);
@@ -179,7 +178,7 @@ TEST_F(ProtocolTasksTest, ReadAgainWithoutAReachableMouseFails) {
     EXPECT_FALSE(tasks.ReadDeviceInfoAgain());
     EXPECT_EQ(state.Info().link_state, 0);
     EXPECT_EQ(RequestCount(id), before);
-    EXPECT_TRUE(ui.Has("close popups"));
+    EXPECT_TRUE(ui.Has("link failure 102 was connected 0 receiver 1"));
 }
 
 TEST_F(ProtocolTasksTest, SliderValuesOfTheSecondModel) {
@@ -203,8 +202,7 @@ TEST_F(ProtocolTasksTest, ReceiverVersionLine) {
         }));
     ASSERT_TRUE(tasks.ReadDeviceInfo());
     EXPECT_EQ(state.Info().receiver_version, "1205");
-    EXPECT_TRUE(ui.Has("line 243 T551: 1.05"));
-    EXPECT_TRUE(ui.Has("line 246 T580"));
+    EXPECT_TRUE(ui.Has("receiver version 1205"));
     EXPECT_EQ(CommandsSince(id, 0).back(), 0x20);
 }
 
@@ -215,9 +213,8 @@ TEST_F(ProtocolTasksTest, UnlinkedReceiverRunsTheLinkFailure) {
     EXPECT_FALSE(tasks.ReadDeviceInfo());
     EXPECT_EQ(RequestCount(id), before);
     EXPECT_EQ(AllValues(), values);
-    EXPECT_TRUE(ui.Has("close popups"));
-    EXPECT_TRUE(ui.Has("caption T52"));
-    EXPECT_TRUE(ui.Has("device state 101 1 1"));
+    EXPECT_TRUE(ui.Has("link failure 102 was connected 0 receiver 1"));
+    EXPECT_TRUE(state.connected) << "taken as linked again";
     EXPECT_TRUE(state.read_types.empty());
 }
 
@@ -230,17 +227,17 @@ TEST_F(ProtocolTasksTest, FailedWriteThroughTheReceiver) {
     ASSERT_TRUE(sim->InjectFault(id, FaultSpec{SimFault::kNoReply}));
     Set("report_rate", "8");
     EXPECT_FALSE(tasks.SendReportRate());
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"close popups", "device state 102 1 1", "caption T52",
-                                                  "device state 101 1 1", "connected"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"link failure 102 was connected 0 receiver 1"}));
+    EXPECT_TRUE(state.connected);
     EXPECT_TRUE(Logged("0x02: 设置回报率失败"));
     EXPECT_EQ(Value("report_rate"), "8");
     Set("report_rate", values[0]);
     EXPECT_EQ(AllValues(), values) << "nothing stored by the failure";
 
-    // once connected, only the pop-ups and the device state
+    // once connected, the failure says so
     ui.calls.clear();
     EXPECT_FALSE(tasks.SendDpiStages());
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"close popups", "device state 102 1 1"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"link failure 102 was connected 1 receiver 1"}));
 }
 
 TEST_F(ProtocolTasksTest, FailedWriteByCableOnlyLogs) {
@@ -288,10 +285,10 @@ TEST_F(ProtocolTasksTest, AllSettingsReachTheMouse) {
     ui.calls.clear();
     const std::size_t before = RequestCount(id);
 
-    tasks.RunTask(5);
+    RunTask(5);
 
     EXPECT_EQ(CommandsSince(id, before), (std::vector<int>{0x09, 0x05, 0x03, 0x04, 0x02, 0x06, 0x07}));
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"refresh buttons", "refresh dpi", "refresh lighting"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"reload all"}));
     const VirtualMouseState mouse = Mouse(id);
     const VirtualSettings& s = mouse.settings;
     EXPECT_EQ(s.dpi_index, 3);
@@ -339,7 +336,7 @@ TEST_F(ProtocolTasksTest, PendingMacroIsDownloadedOnce) {
     state.pending_button = 3;
     state.pending_macro = true;
     const std::size_t before = RequestCount(id);
-    tasks.RunTask(6);
+    RunTask(6);
     EXPECT_EQ(CommandsSince(id, before), (std::vector<int>{0x08, 0x08, 0x09}));
     VirtualMouseState mouse = Mouse(id);
     EXPECT_EQ(mouse.macro_errors, 0);
@@ -353,7 +350,7 @@ TEST_F(ProtocolTasksTest, PendingMacroIsDownloadedOnce) {
     EXPECT_EQ(state.pending_button.load(), -1);
 
     const std::size_t again = RequestCount(id);
-    tasks.RunTask(6);
+    RunTask(6);
     EXPECT_EQ(CommandsSince(id, again), (std::vector<int>{0x09}));
 }
 
@@ -424,7 +421,7 @@ TEST_F(ProtocolTasksTest, LightingResetReadsTheStateBack) {
     ASSERT_TRUE(store.GetLight(1, 5, light));
     EXPECT_EQ(light.brightness, 3);
     EXPECT_EQ(light.speed, 3);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"refresh lighting"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"reload lighting"}));
 
     // a state request without a reply changes nothing and still refreshes
     const auto values = AllValues();
@@ -432,7 +429,7 @@ TEST_F(ProtocolTasksTest, LightingResetReadsTheStateBack) {
     ui.calls.clear();
     EXPECT_FALSE(tasks.ResetLighting());
     EXPECT_EQ(AllValues(), values);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"refresh lighting"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"reload lighting"}));
 }
 
 TEST_F(ProtocolTasksTest, RestoreDpiDefaults) {
@@ -443,9 +440,9 @@ TEST_F(ProtocolTasksTest, RestoreDpiDefaults) {
     Set("report_rate", "8");
     ui.calls.clear();
     const std::size_t before = RequestCount(id);
-    tasks.RunTask(18);
+    RunTask(18);
     EXPECT_EQ(CommandsSince(id, before), (std::vector<int>{0x03, 0x04}));
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"reload dpi controls"}));
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"reload dpi"}));
     EXPECT_EQ(Value("dpi_group0_value"), "400");
     EXPECT_EQ(Value("dpi_index"), "2");
     EXPECT_EQ(Value("report_rate"), "8") << "outside the DPI part";
@@ -453,33 +450,6 @@ TEST_F(ProtocolTasksTest, RestoreDpiDefaults) {
     EXPECT_EQ(s.dpi_codes, (std::array<std::uint16_t, 6>{8, 16, 32, 64, 128, 220}));
     EXPECT_EQ(s.dpi_index, 2);
     EXPECT_EQ(s.dpi_colours[0], (Rgb{0xFF, 0x00, 0x00}));
-}
-
-TEST_F(ProtocolTasksTest, FactoryReset) {
-    const int id = Connect("v1-wired");
-    ASSERT_TRUE(tasks.ReadDeviceInfo());
-    Set("report_rate", "8");
-    ASSERT_TRUE(tasks.SendReportRate());
-    ASSERT_EQ(Mouse(id).settings.report_rate, 8);
-    ASSERT_GT(SaveAssignment(2, 9, 1), 0);
-    Set("dpi_group0_value", "12345", 3);
-    Set("sensor_flag", "0");
-    model.current_profile = 3;
-    ui.calls.clear();
-
-    tasks.RunTask(20);
-
-    EXPECT_EQ(Mouse(id).factory_resets, 1);
-    EXPECT_EQ(Mouse(id).settings.report_rate, 2);
-    EXPECT_EQ(model.current_profile, 1);
-    EXPECT_EQ(Value("report_rate"), "1");
-    EXPECT_EQ(Value("dpi_group0_value", 3), "400");
-    EXPECT_EQ(Value("sensor_flag"), "0") << "keys outside the model's defaults keep their values";
-    std::vector<KeyAssignment> assignments;
-    EXPECT_EQ(store.GetKeyAssignments(1, 0, assignments), 0);
-    EXPECT_TRUE(state.read_types.empty());
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"profile 1", "refresh lighting", "refresh buttons", "refresh macros",
-                                                  "refresh dpi", "refresh lighting"}));
 }
 
 TEST_F(ProtocolTasksTest, PagesReadTheDeviceValuesWhileTheWorkerRefreshes) {
@@ -511,11 +481,11 @@ TEST_F(ProtocolTasksTest, TaskCodes) {
     state.light_mode = 1;
     for (const auto& [code, command] : sent) {
         const std::size_t before = RequestCount(id);
-        EXPECT_TRUE(tasks.RunTask(code));
+        EXPECT_TRUE(RunTask(code));
         EXPECT_EQ(CommandsSince(id, before), std::vector<int>{command}) << "task " << code;
     }
     const std::size_t before = RequestCount(id);
-    for (int code : {1, 2, 3, 4, 7, 14, 19, 22, 23, 24, 26, 27, 0, 99}) EXPECT_FALSE(tasks.RunTask(code)) << code;
+    for (int code : {1, 2, 3, 4, 7, 14, 19, 20, 22, 23, 24, 26, 27, 0, 99}) EXPECT_FALSE(RunTask(code)) << code;
     EXPECT_EQ(RequestCount(id), before);
 }
 
