@@ -20,9 +20,9 @@
 #include "pages/PageHost.h"
 #include "pages/PerformancePage.h"
 #include "pages/SettingsPage.h"
+#include "platform/SimulatorAction.h"
 #include "protocol/DeviceNotifications.h"
 #include "protocol/DeviceState.h"
-#include "sim/SimulatorActions.h"
 #include "store/ModelContext.h"
 #include "store/StoreRecords.h"
 

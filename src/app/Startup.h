@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "sim/SimulatorActions.h"
+#include "platform/SimulatorAction.h"
 
 namespace corvatt {
 
