@@ -159,6 +159,7 @@ def check(graph):
     owned = owners(graph, files, includes_of)
     closures = {t: graph.closure(t) for t in graph.dirs}
     allowed = {t: {graph.folder[l] for l in c if l in graph.folder} for t, c in closures.items()}
+    src = os.path.join(graph.root, "src")
     problems = []
     unchecked = []
     for path in files:
@@ -166,8 +167,11 @@ def check(graph):
         if not targets:
             unchecked.append(path)
             continue
-        for number, _, name in includes_of[path]:
+        for number, quote, name in includes_of[path]:
             folder = folder_of(name, folders)
+            if folder is None and quote == '"' and name.startswith("."):
+                # "../folder/File.h" reaches the folder past the include roots: it counts the same.
+                folder = folder_of(os.path.relpath(os.path.join(os.path.dirname(path), name), src), folders)
             if folder is None:
                 continue
             for target in targets:
