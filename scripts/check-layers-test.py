@@ -64,6 +64,7 @@ CASES = [
     ("a folder with no library", {"src/loose/Loose.h": "#pragma once\n", "src/hi/Hi.h": '#pragma once\n#include "loose/Loose.h"\n'}, BASE_LINKS, [], 1, "no library is built from src/loose"),
     ("a relative path into another folder", {"src/hi/Hi.h": '#pragma once\n#include "../common/deep/Deep.h"\n'}, BASE_LINKS, [], 1, 'src/hi/Hi.h:2: includes "../common/deep/Deep.h" (folder common/deep), compiled in hi: hi does not link deep'),
     ("a relative path to a test helper", {"tests/lo/Help.h": "#pragma once\n", "tests/hi/HiTest.cpp": '#include "../lo/Help.h"\n'}, BASE_LINKS, [], 0, "every project include"),
+    ("a source no target compiles", {"tests/hi/Unbuilt.cpp": '#include "common/deep/Deep.h"\n'}, BASE_LINKS, [], 0, "1 file(s) compiled by no target, not checked: tests/hi/Unbuilt.cpp"),
     ("other includes are not folders", {"src/hi/Hi.h": '#pragma once\n#include <vector>\n#include "Hi2.h"\n#include <fmt/format.h>\n'}, BASE_LINKS, [], 0, "every project include"),
 ]
 

@@ -14,7 +14,8 @@ import sys
 from collections import defaultdict
 
 SCANNED = ("src", "tests", "bench", "tools")
-CXX = (".cpp", ".cc", ".cxx", ".h", ".hpp")
+HEADERS = (".h", ".hpp")
+CXX = (".cpp", ".cc", ".cxx") + HEADERS
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -123,7 +124,8 @@ def owners(graph, files, includes_of):
     for target, directory in graph.dirs.items():
         by_dir[directory].add(target)
     for path in files:
-        if path not in owned and os.path.dirname(path) in by_dir:
+        # A source file belongs only to the targets that list it; a header also to its folder's.
+        if path not in owned and path.endswith(HEADERS) and os.path.dirname(path) in by_dir:
             owned[path] |= by_dir[os.path.dirname(path)]
     # Helpers in no target's folder: for every target whose files reach them by a quoted include.
     helpers = defaultdict(set)
