@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libxml2-utils clang-format
+  libxml2-utils clang-format python3
   xvfb xauth
   fonts-open-sans fonts-wqy-microhei
 )
