@@ -116,7 +116,6 @@ constexpr unsigned kMsgFirstView = 0x8002;
 
 DeviceMainDlg::DeviceMainDlg(Context context) : m_context(std::move(context)), m_devices(DeviceManager::Instance()) {
     m_app_key = ApplicationKey(dui::Manager::Instance().GetDeviceName());
-    m_model.install_folder = m_context.install_folder;
     m_model.current_profile = 1;
     m_protocol = std::make_unique<ProtocolTasks>(m_devices, ConfigStore::Instance(), m_state, m_model,
                                                  static_cast<ProtocolUi&>(*this));
@@ -753,7 +752,7 @@ void DeviceMainDlg::RefreshPages() {
 }
 
 bool DeviceMainDlg::EnsureProfiles() {
-    m_model.model_key = Description().model_key;
+    m_model.defaults = Description().defaults;
     ProfileSetup setup(ConfigStore::Instance(), [](int id) { return GetLanguageText(id); });
     const int profile = setup.Run(m_model);
     if (profile <= 0) return false;
@@ -972,7 +971,12 @@ void DeviceMainDlg::LoadDeviceDescription() {
 
     DeviceDescription description = Description();
     DeviceDescription::Found found;
-    if (!description.Read(DescriptionFile(model_key), &found)) return;
+    if (!description.Read(DescriptionFile(model_key), &found)) {
+        // The previous model's flags stay; its defaults do not.
+        std::lock_guard lock(m_description_mutex);
+        m_description.defaults = description.defaults;
+        return;
+    }
 
     std::vector<KeyAssignment> defaults;
     for (const auto& button : description.buttons) {
@@ -1161,8 +1165,6 @@ void DeviceMainDlg::SwitchLanguage(int language_id) {
         ApplyLanguage();
     }
 }
-
-std::string DeviceMainDlg::DescriptionPath() const { return DescriptionFile(Description().model_key); }
 
 std::string DeviceMainDlg::DescriptionFile(const std::string& model_key) const {
     return m_context.install_folder + "device/" + model_key + ".xml";

@@ -215,7 +215,6 @@ private:
     DeviceInfoValues DeviceInfo() const override { return m_state.Info(); }
     std::string LanguageText(int text_id) const override;
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
-    std::string DescriptionPath() const override;
     // <install folder>device/<model key>.xml
     std::string DescriptionFile(const std::string& model_key) const;
     std::vector<int> InstalledLanguages() const override { return m_context.languages; }

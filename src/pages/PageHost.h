@@ -22,7 +22,7 @@ public:
     virtual ConfigStore& Store() = 0;
     // The profile whose settings the pages show.
     virtual int CurrentProfile() const = 0;
-    // The current model's description (flags such as show_lod, show_dpitips).
+    // The current model's description (flags such as show_lod, show_dpitips, and its defaults).
     virtual DeviceDescription Description() const = 0;
     // What the last device information read found (sensor, DPI range, highest rate code).
     virtual DeviceInfoValues DeviceInfo() const = 0;
@@ -34,7 +34,7 @@ public:
     // The layout scale (client height / 788) for pages that place controls at run time.
     virtual double LayoutScale() const = 0;
 
-    // Added for the DPI page; the main window overrides all three.
+    // Added for the DPI page; the main window overrides both.
     // A language text by number (GetLanguageText).
     virtual std::string LanguageText(int text_id) const {
         (void)text_id;
@@ -51,8 +51,6 @@ public:
         (void)style;
         return 0;
     }
-    // The current model's description file: <install folder>device/<model key>.xml.
-    virtual std::string DescriptionPath() const { return {}; }
 };
 
 }  // namespace corvatt

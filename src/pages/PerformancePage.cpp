@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "common/text/Text.h"
 #include "common/ui/CCheckButton.h"
@@ -17,7 +18,6 @@
 #include "common/ui/MText.h"
 #include "common/ui/NumberEdit.h"
 #include "common/ui/ReporteCtrl.h"
-#include "common/xml/XmlDocument.h"
 #include "pages/MousePaletteDlg.h"
 #include "pages/PageLabel.h"
 #include "protocol/SensorTable.h"
@@ -474,18 +474,12 @@ int PerformancePage::OnDpiReset() {
 }
 
 int PerformancePage::OnRateReset() {
-    XmlDocument doc;
-    if (!doc.LoadFile(m_host.DescriptionPath()) || !doc.FindElement("mouse")) return 1;
-    doc.EnterElement();
-    if (!doc.FindElement("mouse_info")) return 1;
-    doc.EnterElement();
-    if (!doc.FindElement("report_rate")) return 1;
-    const std::string value = doc.GetAttribute("default_value");
-    if (value.empty()) return 1;
-    Store("report_rate", value);
-    Store("report_rate_wireless", value);
+    const std::optional<std::string> value = m_host.Description().defaults.rate_reset;
+    if (!value) return 1;
+    Store("report_rate", *value);
+    Store("report_rate_wireless", *value);
     if (auto* rates = m_host.Window().GetControl<dui::ReporteCtrl>(kReportRate)) {
-        rates->SetSelectCode(text::ToInt(value));
+        rates->SetSelectCode(text::ToInt(*value));
     }
     Queue(kTaskReportRate);
     return 1;

@@ -72,10 +72,6 @@ constexpr DefaultLight kDefaultLights[6] = {
 
 constexpr int32_t kDefaultLightColours[7] = {255, 65280, 16711680, 16776960, 65535, 16711935, 16777215};
 
-int HexPart(const std::string& digits, std::size_t start, std::size_t count) {
-    return static_cast<int>(text::HexToLong(text::Mid(digits, start, count)) & 0xFF);
-}
-
 }  // namespace
 
 void ConfigStore::InsertDefaultConfig(int profile) {
@@ -89,36 +85,6 @@ void ConfigStore::InsertDefaultConfig(int profile) {
         st->BindText(3, ToUtf8(value));
         st->Step();
     }
-}
-
-int32_t ConfigStore::ParseColour(const std::string& colour_text) {
-    const std::string digits = text::Mid(colour_text, 1);
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    switch (text::CharCount(digits)) {
-        case 6:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 2);
-            blue = HexPart(digits, 4, 2);
-            break;
-        case 5:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 2);
-            blue = HexPart(digits, 4, 1);
-            break;
-        case 4:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 2);
-            break;
-        case 3:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 1);
-            break;
-        case 2: red = HexPart(digits, 0, 2); break;
-        default: break;
-    }
-    return red + green * 256 + blue * 65536;
 }
 
 void ConfigStore::EnsureDefaultLights(int profile, const std::array<bool, 6>& light_enabled) {

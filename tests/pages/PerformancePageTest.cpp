@@ -346,7 +346,7 @@ TEST_F(PerformancePageTest, ReportRateResetTakesTheModelDefault) {
     EXPECT_EQ(Mouse(id).report_rate, 1);
 
     // Without a readable description nothing is stored or sent.
-    model.model_key = "missing";
+    ASSERT_FALSE(description.Read(std::string(CORVATT_TEST_DATA) + "/device/missing.xml"));
     Control<dui::CImageButton>(124)->Click();
     EXPECT_EQ(queued.size(), 2u);
 }
