@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Language.h"
 #include "app/Localisation.h"
 #include "common/ini/IniFile.h"
 #include "common/text/Text.h"
@@ -16,6 +15,7 @@
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/MText.h"
+#include "lang/Language.h"
 
 namespace corvatt {
 namespace {

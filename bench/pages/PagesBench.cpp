@@ -19,13 +19,13 @@
 #include "device/TaskQueue.h"
 #include "pages/PageHost.h"
 #include "pages/PerformancePage.h"
-#include "profile/ProfileSetup.h"
 #include "protocol/DeviceNotifications.h"
 #include "protocol/ProtocolTasks.h"
 #include "protocol/SensorTable.h"
 #include "sim/VirtualHidBackend.h"
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt {
 namespace {

@@ -9,13 +9,13 @@
 #include "catalog/DeviceDescription.h"
 #include "common/text/Text.h"
 #include "device/DeviceManager.h"
-#include "profile/ProfileSetup.h"
 #include "protocol/DeviceState.h"
 #include "protocol/ProtocolTasks.h"
 #include "protocol/ProtocolUi.h"
 #include "sim/VirtualHidBackend.h"
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt {
 namespace {

@@ -1,12 +1,12 @@
 #include "app/AboutDlg.h"
 
-#include "app/Language.h"
 #include "common/text/Text.h"
 #include "common/ui/CImageButton.h"
 #include "common/ui/MPicture.h"
 #include "common/ui/MText.h"
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
+#include "lang/Language.h"
 
 namespace corvatt {
 

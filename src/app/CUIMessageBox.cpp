@@ -1,11 +1,11 @@
 #include "app/CUIMessageBox.h"
 
-#include "app/Language.h"
 #include "app/Localisation.h"
 #include "common/ui/MButton.h"
 #include "common/ui/MText.h"
 #include "common/ui/Messages.h"
 #include "common/ui/Types.h"
+#include "lang/Language.h"
 
 namespace corvatt {
 

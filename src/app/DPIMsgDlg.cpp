@@ -1,12 +1,12 @@
 #include "app/DPIMsgDlg.h"
 
-#include "app/Language.h"
 #include "common/text/Text.h"
 #include "common/ui/CImageButton.h"
 #include "common/ui/MProgress.h"
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "lang/Language.h"
 
 namespace corvatt {
 

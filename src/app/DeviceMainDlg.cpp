@@ -6,7 +6,6 @@
 #include "app/CUIMessageBox.h"
 #include "app/DPIMsgDlg.h"
 #include "app/ImageSize.h"
-#include "app/Language.h"
 #include "app/Localisation.h"
 #include "app/SaveWaitDlg.h"
 #include "common/text/Text.h"
@@ -28,13 +27,14 @@
 #include "device/DeviceChange.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceTask.h"
+#include "lang/Language.h"
 #include "platform/Launcher.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
-#include "profile/ProfileSetup.h"
 #include "protocol/ProtocolTasks.h"
 #include "store/ConfigStore.h"
 #include "store/ModelContext.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt {
 

@@ -1,12 +1,12 @@
 #include "app/SaveWaitDlg.h"
 
 #include "app/ImageSize.h"
-#include "app/Language.h"
 #include "common/ui/MPicture.h"
 #include "common/ui/MProgress2.h"
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "lang/Language.h"
 
 namespace corvatt {
 

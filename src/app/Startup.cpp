@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "app/DeviceMainDlg.h"
-#include "app/Language.h"
 #include "app/StartupConfig.h"
 #include "common/text/Text.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "lang/Language.h"
 #include "platform/Autostart.h"
 #include "platform/DpiDecision.h"
 #include "platform/Folders.h"

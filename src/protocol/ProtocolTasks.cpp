@@ -5,11 +5,11 @@
 #include "common/text/Text.h"
 #include "device/DeviceTask.h"
 #include "platform/Log.h"
-#include "profile/FactoryReset.h"
-#include "profile/ProfileSetup.h"
 #include "protocol/ButtonTable.h"
 #include "protocol/MacroEncoder.h"
 #include "protocol/Reports.h"
+#include "store/FactoryReset.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt {
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/DeviceMainDlg.h"
-#include "app/Language.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CDeviceState.h"
 #include "common/ui/HeadlessHost.h"
 #include "common/ui/Manager.h"
+#include "lang/Language.h"
 #include "platform/MemoryLauncher.h"
 #include "platform/MemoryRegistry.h"
 #include "sim/SimulatorActions.h"

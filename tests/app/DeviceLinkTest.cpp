@@ -10,7 +10,6 @@
 
 #include "AppTestSupport.h"
 #include "app/DeviceMainDlg.h"
-#include "app/Language.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CDeviceState.h"
 #include "common/ui/HeadlessHost.h"
@@ -19,6 +18,7 @@
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
+#include "lang/Language.h"
 #include "platform/Log.h"
 #include "platform/MemoryLauncher.h"
 #include "platform/MemoryRegistry.h"

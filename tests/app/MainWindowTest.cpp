@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "app/DPIMsgDlg.h"
-#include "app/Language.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CImageButton.h"
 #include "common/ui/HeadlessHost.h"
@@ -19,6 +18,7 @@
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
+#include "lang/Language.h"
 #include "platform/MemoryLauncher.h"
 #include "platform/MemoryRegistry.h"
 

@@ -7,7 +7,6 @@
 #include "app/AboutDlg.h"
 #include "app/CUIMessageBox.h"
 #include "app/DPIMsgDlg.h"
-#include "app/Language.h"
 #include "app/SaveWaitDlg.h"
 #include "common/ui/CImageButton.h"
 #include "common/ui/HeadlessHost.h"
@@ -18,6 +17,7 @@
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
 #include "device/DeviceManager.h"
+#include "lang/Language.h"
 #include "sim/VirtualHidBackend.h"
 
 namespace corvatt {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "LangTestFiles.h"
-#include "app/Language.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/HeadlessHost.h"
 #include "common/ui/MButton.h"
@@ -13,6 +12,7 @@
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
+#include "lang/Language.h"
 #include "platform/MemoryRegistry.h"
 
 namespace corvatt {

@@ -16,12 +16,12 @@
 #include "device/DeviceManager.h"
 #include "pages/PageHost.h"
 #include "pages/PerformancePage.h"
-#include "profile/ProfileSetup.h"
 #include "protocol/DeviceNotifications.h"
 #include "protocol/ProtocolTasks.h"
 #include "sim/VirtualHidBackend.h"
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt::testing {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "profile/ProfileSetup.h"
 #include "store/ConfigStore.h"
 #include "store/ModelContext.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt {
 

@@ -1,25 +1,16 @@
-#include "profile/ProfileSetup.h"
+#include "store/ProfileSetup.h"
 
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/text/Text.h"
+#include "lang/DefaultNames.h"
 
 namespace corvatt {
 
-namespace {
-
-constexpr std::string_view kEnglishDefaultPrefix = "Profile";
-constexpr std::string_view kChineseDefaultPrefix = "配置";
-
-}  // namespace
-
 std::string ProfileDisplayName(const std::string& stored_name, const std::string& profile_word) {
-    for (std::string_view prefix : {kEnglishDefaultPrefix, kChineseDefaultPrefix}) {
-        if (stored_name.starts_with(prefix)) return profile_word + stored_name.substr(prefix.size());
-    }
-    return stored_name;
+    return LocaliseProfileName(stored_name, profile_word);
 }
 
 ProfileSetup::ProfileSetup(ConfigStore& store, LanguageTextFunction language_text)

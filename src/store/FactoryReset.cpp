@@ -1,4 +1,4 @@
-#include "profile/FactoryReset.h"
+#include "store/FactoryReset.h"
 
 namespace corvatt {
 

@@ -8,9 +8,9 @@
 
 #include "../store/StoreTestSupport.h"
 #include "catalog/DeviceDescription.h"
-#include "profile/FactoryReset.h"
-#include "profile/ProfileSetup.h"
 #include "store/ConfigStore.h"
+#include "store/FactoryReset.h"
+#include "store/ProfileSetup.h"
 
 namespace corvatt {
 namespace {
