@@ -22,6 +22,7 @@
 #include "pages/PageLabel.h"
 #include "protocol/SensorTable.h"
 #include "store/ConfigStore.h"
+#include "store/SettingsKeys.h"
 
 namespace corvatt {
 
@@ -87,9 +88,6 @@ constexpr std::array<SleepChoice, 6> kSleepChoices = {{
     {"20 %s", 120},
     {"30 %s", 180},
 }};
-
-std::string ValueKey(int stage) { return text::Format("dpi_group%d_value", stage); }
-std::string ColourKey(int stage) { return text::Format("dpi_group%d_rgb", stage); }
 
 // Design rectangles of the page's controls: four bands (DPI, report rate, lift-off and
 // sensor, response time and power), each under its heading.
@@ -279,25 +277,25 @@ void PerformancePage::Load() {
     SetSliderRange(info.sensor.step_text, info.sensor.highest_text, info.sensor.slider_highest_code,
                    info.slider_second_value);
 
-    if (auto* edit = w.GetControl<dui::NumberEdit>(kResponseTime)) edit->SetText(StoredText("button_respondtime"));
+    if (auto* edit = w.GetControl<dui::NumberEdit>(kResponseTime)) edit->SetText(StoredText(keys::kButtonRespondTime));
 
     FillReportRates();
-    if (auto* rates = w.GetControl<dui::ReporteCtrl>(kReportRate)) rates->SetSelectCode(StoredInt("report_rate"));
+    if (auto* rates = w.GetControl<dui::ReporteCtrl>(kReportRate)) rates->SetSelectCode(StoredInt(keys::kReportRate));
 
     for (int stage = 0; stage < kMaxStageKeys; ++stage) {
-        stages->SetDPIValue(stage, StoredInt(ValueKey(stage)));
-        stages->SetDPIColorValue(stage, static_cast<std::uint32_t>(StoredInt(ColourKey(stage))));
+        stages->SetDPIValue(stage, StoredInt(keys::DpiStageValue(stage)));
+        stages->SetDPIColorValue(stage, static_cast<std::uint32_t>(StoredInt(keys::DpiStageColour(stage))));
     }
 
-    count->SelectData(StoredInt("dpi_count"));
+    count->SelectData(StoredInt(keys::kDpiCount));
     RebuildDpiStageList();
 
-    const int index = StoredInt("dpi_index");
+    const int index = StoredInt(keys::kDpiIndex);
     const int selected = index >= 0 && index < m_listed_count.load() ? index : 0;
     stages->SetSelectItem(selected);
     ShowStageOnSlider(selected);
 
-    const int sensor_flag = StoredInt("sensor_flag");
+    const int sensor_flag = StoredInt(keys::kSensorFlag);
     const std::vector<dui::MControl*> options = w.FindControls(kSensorOption);
     for (std::size_t i = 0; i < options.size() && i < 3; ++i) {
         if (auto* option = dynamic_cast<dui::CCheckButton*>(options[i])) {
@@ -306,14 +304,14 @@ void PerformancePage::Load() {
         }
     }
 
-    const bool high = StoredText("liftoff_height") == "2";
+    const bool high = StoredText(keys::kLiftOffHeight) == "2";
     if (auto* radio = w.GetControl<dui::CRadioButton>(high ? kLiftOff2 : kLiftOff1)) radio->SetCheck(true);
     if (auto* radio = w.GetControl<dui::CRadioButton>(high ? kLiftOff1 : kLiftOff2)) radio->SetCheck(false);
 
-    if (auto* sleep = w.GetControl<dui::MComboBox>(kSleepTime)) sleep->SelectData(StoredInt("sleep_light"));
-    if (auto* wake = w.GetControl<dui::CCheckButton>(kMotionWakeUp)) wake->SetCheck(StoredInt("move_wakeup") == 1);
+    if (auto* sleep = w.GetControl<dui::MComboBox>(kSleepTime)) sleep->SelectData(StoredInt(keys::kSleepLight));
+    if (auto* wake = w.GetControl<dui::CCheckButton>(kMotionWakeUp)) wake->SetCheck(StoredInt(keys::kMoveWakeup) == 1);
     if (auto* lights = w.GetControl<dui::CCheckButton>(kLightsOffMoving)) {
-        lights->SetCheck(StoredInt("move_closelight") == 1);
+        lights->SetCheck(StoredInt(keys::kMoveCloseLight) == 1);
     }
 }
 
@@ -325,9 +323,10 @@ void PerformancePage::RebuildDpiStageList() {
     stages->DeleteAllItems();
     const int count = std::clamp(static_cast<int>(count_box->GetCurData()), 0, dui::DPIControl::kMaxStages);
     for (int stage = 0; stage < count; ++stage) {
-        stages->AddItem(StoredInt(ValueKey(stage)), static_cast<std::uint32_t>(StoredInt(ColourKey(stage))));
+        stages->AddItem(StoredInt(keys::DpiStageValue(stage)),
+                        static_cast<std::uint32_t>(StoredInt(keys::DpiStageColour(stage))));
     }
-    const int index = StoredInt("dpi_index");
+    const int index = StoredInt(keys::kDpiIndex);
     stages->SetSelectItem(index);
     m_listed_count = count;
     m_last_stage = index;
@@ -373,8 +372,8 @@ int PerformancePage::OnPageMessage(int id, int event, intptr_t param) {
         case kLiftOff2: return OnLiftOff();
         case kSensorOption: return OnSensorOptions();
         case kSleepTime: return OnSleepTime();
-        case kMotionWakeUp: return OnMotionOption(kMotionWakeUp, "move_wakeup");
-        case kLightsOffMoving: return OnMotionOption(kLightsOffMoving, "move_closelight");
+        case kMotionWakeUp: return OnMotionOption(kMotionWakeUp, keys::kMoveWakeup);
+        case kLightsOffMoving: return OnMotionOption(kLightsOffMoving, keys::kMoveCloseLight);
         default: return 0;
     }
 }
@@ -386,7 +385,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
     if (stage < 0 || stage >= dui::DPIControl::kMaxStages) return 0;
 
     if (event == dui::kEventClick || event == dui::kEventSetFocus) {
-        StoreInt("dpi_index", stage);
+        StoreInt(keys::kDpiIndex, stage);
         ShowStageOnSlider(stage);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
@@ -401,7 +400,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
                                   [this](int text_id) { return m_host.LanguageText(text_id); });
         if (colour == 0) return 1;
         stages->SetDPIColorValue(stage, colour);
-        StoreInt(ColourKey(stage), static_cast<int>(colour));
+        StoreInt(keys::DpiStageColour(stage), static_cast<int>(colour));
         Queue(kTaskDpiColours);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
@@ -413,7 +412,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
         const int value = SnapTypedDpi(SensorCode(), text::ToInt(stages->GetEditText(stage)));
         stages->SetDPIValue(stage, value);
         ShowStageOnSlider(stage);
-        StoreInt(ValueKey(stage), value);
+        StoreInt(keys::DpiStageValue(stage), value);
         Queue(kTaskDpiStages);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
@@ -434,7 +433,7 @@ int PerformancePage::OnSlider(int event) {
         const int dpi = SliderPositionToDpi(SensorCode(), slider->GetPos());
         stages->SetDPIValue(stage, dpi);
         slider->SetValueText(text::Format("%d", dpi));
-        StoreInt(ValueKey(stage), dpi);
+        StoreInt(keys::DpiStageValue(stage), dpi);
     }
     if (event == dui::kEventClick) Queue(kTaskDpiStages);
     return 1;
@@ -448,14 +447,15 @@ int PerformancePage::OnStageCount() {
     const int count = static_cast<int>(count_box->GetCurData());
     if (count < 1) return 1;
     stages->DeleteAllItems();
-    StoreInt("dpi_count", count);
+    StoreInt(keys::kDpiCount, count);
     for (int stage = 0; stage < count; ++stage) {
-        stages->AddItem(StoredInt(ValueKey(stage)), static_cast<std::uint32_t>(StoredInt(ColourKey(stage))));
+        stages->AddItem(StoredInt(keys::DpiStageValue(stage)),
+                        static_cast<std::uint32_t>(StoredInt(keys::DpiStageColour(stage))));
     }
-    int index = StoredInt("dpi_index");
+    int index = StoredInt(keys::kDpiIndex);
     if (index > count - 1) {
         index = count - 1;
-        StoreInt("dpi_index", index);
+        StoreInt(keys::kDpiIndex, index);
     }
     stages->SetSelectItem(index);
     ShowStageOnSlider(index);
@@ -476,8 +476,8 @@ int PerformancePage::OnDpiReset() {
 int PerformancePage::OnRateReset() {
     const std::optional<std::string> value = m_host.Description().defaults.rate_reset;
     if (!value) return 1;
-    Store("report_rate", *value);
-    Store("report_rate_wireless", *value);
+    Store(keys::kReportRate, *value);
+    Store(keys::kReportRateWireless, *value);
     if (auto* rates = m_host.Window().GetControl<dui::ReporteCtrl>(kReportRate)) {
         rates->SetSelectCode(text::ToInt(*value));
     }
@@ -490,15 +490,15 @@ int PerformancePage::OnReportRate() {
     if (rates == nullptr) return 0;
     const int code = rates->GetSelectCode();
     if (code < 0) return 1;
-    StoreInt("report_rate", code);
-    StoreInt("report_rate_wireless", code);
+    StoreInt(keys::kReportRate, code);
+    StoreInt(keys::kReportRateWireless, code);
     Queue(kTaskReportRate);
     return 1;
 }
 
 int PerformancePage::OnLiftOff() {
     auto* high = m_host.Window().GetControl<dui::CRadioButton>(kLiftOff2);
-    Store("liftoff_height", high != nullptr && high->GetCheck() ? "2" : "1");
+    Store(keys::kLiftOffHeight, high != nullptr && high->GetCheck() ? "2" : "1");
     Queue(kTaskSensorOptions);
     return 1;
 }
@@ -510,7 +510,7 @@ int PerformancePage::OnSensorOptions() {
         auto* option = dynamic_cast<dui::CCheckButton*>(options[i]);
         if (option != nullptr && option->GetCheck()) flag += kSensorBits[i];
     }
-    StoreInt("sensor_flag", flag);
+    StoreInt(keys::kSensorFlag, flag);
     Queue(kTaskSensorOptions);
     return 1;
 }
@@ -522,14 +522,14 @@ int PerformancePage::OnResponseTimeTyped() {
     const int value = std::clamp(text::ToInt(typed), kResponseTimeMin, kResponseTimeMax);
     const std::string corrected = text::Format("%d", value);
     if (corrected != typed) edit->SetText(corrected);
-    Store("button_respondtime", corrected);
+    Store(keys::kButtonRespondTime, corrected);
     return 1;
 }
 
 int PerformancePage::OnResponseTimeSent() {
     auto* edit = m_host.Window().GetControl<dui::NumberEdit>(kResponseTime);
     if (edit == nullptr) return 0;
-    Store("button_respondtime", edit->GetEditText());
+    Store(keys::kButtonRespondTime, edit->GetEditText());
     Queue(kTaskPowerOptions);
     return 1;
 }
@@ -539,7 +539,7 @@ int PerformancePage::OnSleepTime() {
     if (sleep == nullptr) return 0;
     const intptr_t data = sleep->GetCurData();
     if (data < 0) return 1;
-    StoreInt("sleep_light", static_cast<int>(data));
+    StoreInt(keys::kSleepLight, static_cast<int>(data));
     Queue(kTaskPowerOptions);
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "common/text/Text.h"
 #include "platform/Log.h"
+#include "store/SettingsKeys.h"
 
 namespace corvatt {
 
@@ -56,12 +57,12 @@ void DeviceNotifications::OnDpiState(std::uint8_t state) {
 
     if (m_dpi_view == nullptr || count != m_dpi_view->ListedStageCount()) {
         if (m_dpi_view != nullptr) m_dpi_view->SetListedStageCount(count);
-        StoreInt("dpi_count", count);
+        StoreInt(keys::kDpiCount, count);
         if (m_dpi_view != nullptr) m_dpi_view->RebuildDpiStageList();
     }
     if (stage >= count) return;
     if (m_dpi_view == nullptr || stage != m_dpi_view->LastSelectedStage()) {
-        StoreInt("dpi_index", stage);
+        StoreInt(keys::kDpiIndex, stage);
         if (m_dpi_view != nullptr) {
             const int dpi = m_dpi_view->SelectDpiStage(stage);
             m_ui.ShowDpiNotice(dpi);

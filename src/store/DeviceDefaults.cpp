@@ -2,6 +2,7 @@
 
 #include "common/text/Text.h"
 #include "store/ConfigStore.h"
+#include "store/SettingsKeys.h"
 
 namespace corvatt {
 
@@ -16,21 +17,21 @@ bool ConfigStore::ApplyDeviceDefaults(int profile, const ModelDefaults& defaults
 
     if (defaults.dpi) {
         const DpiDefaults& dpi = *defaults.dpi;
-        SetConfigValue(profile, "dpi_index", dpi.default_dpi);
-        SetConfigValue(profile, "dpi_flag", dpi.dpi_count);
-        SetConfigValue(profile, "dpi_count", dpi.dpi_count);
+        SetConfigValue(profile, keys::kDpiIndex, dpi.default_dpi);
+        SetConfigValue(profile, keys::kDpiFlag, dpi.dpi_count);
+        SetConfigValue(profile, keys::kDpiCount, dpi.dpi_count);
         for (const StageDefault& stage : dpi.stages) {
-            SetConfigValue(profile, text::Format("dpi_group%d_value", stage.stage), stage.value);
-            SetConfigValue(profile, text::Format("dpi_group%d_rgb", stage.stage), text::Format("%d", stage.colour));
+            SetConfigValue(profile, keys::DpiStageValue(stage.stage), stage.value);
+            SetConfigValue(profile, keys::DpiStageColour(stage.stage), text::Format("%d", stage.colour));
         }
     }
     if (dpi_only) return true;
 
     // In file order.
     const std::pair<const char*, const std::optional<std::string>*> settings[] = {
-        {"report_rate", &defaults.report_rate}, {"sleep_light", &defaults.sleep_light},
-        {"move_wakeup", &defaults.move_wakeup}, {"move_closelight", &defaults.move_closelight},
-        {"liftoff_height", &defaults.lift_off}, {"button_respondtime", &defaults.button_respond_time},
+        {keys::kReportRate, &defaults.report_rate}, {keys::kSleepLight, &defaults.sleep_light},
+        {keys::kMoveWakeup, &defaults.move_wakeup}, {keys::kMoveCloseLight, &defaults.move_closelight},
+        {keys::kLiftOffHeight, &defaults.lift_off}, {keys::kButtonRespondTime, &defaults.button_respond_time},
     };
     for (const auto& [key, value] : settings) {
         if (*value) SetConfigValue(profile, key, **value);
