@@ -54,11 +54,10 @@ struct Rig : PageHost {
         if (mkdtemp(pattern.data()) != nullptr) root = pattern;
         std::filesystem::create_directories(root / "db");
         store.OpenDatabase(root.string() + "/", "corvatt_v1");
-        model.install_folder = std::string(CORVATT_TEST_DATA) + "/";
-        model.model_key = "corvatt_v1";
+        description.Read(std::string(CORVATT_TEST_DATA) + "/device/corvatt_v1.xml");
+        model.defaults = description.defaults;
         ProfileSetup setup(store, [](int id) { return text::Format("T%d", id); });
         setup.Run(model);
-        description.Read(model.DescriptionPath());
 
         devices.AddBackend(sim);
         for (const VirtualModel& m : VirtualModels()) {

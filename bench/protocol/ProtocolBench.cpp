@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "catalog/DeviceDescription.h"
 #include "common/text/Text.h"
 #include "device/DeviceManager.h"
 #include "protocol/DeviceState.h"
@@ -28,8 +29,9 @@ struct Rig {
         if (mkdtemp(pattern.data()) != nullptr) root = pattern;
         std::filesystem::create_directories(root / "db");
         store.OpenDatabase(root.string() + "/", "corvatt_v1");
-        model.install_folder = std::string(CORVATT_TEST_DATA) + "/";
-        model.model_key = "corvatt_v1";
+        DeviceDescription description;
+        description.Read(std::string(CORVATT_TEST_DATA) + "/device/corvatt_v1.xml");
+        model.defaults = description.defaults;
         ProfileSetup setup(store, [](int id) { return text::Format("T%d", id); });
         setup.Run(model);
         store.EnsureDefaultLights(1, {true, true, true, true, true, true});

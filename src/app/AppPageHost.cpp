@@ -23,8 +23,6 @@ int AppPageHost::ShowMessage(const std::string& text, const std::string& caption
     return corvatt::ShowMessage(text, &m_window, caption, style);
 }
 
-std::string AppPageHost::DescriptionPath() const { return m_session.DescriptionPath(); }
-
 void AppPageHost::SetDesignRect(dui::MControl* control, dui::Rect design) {
     m_window.Layout().SetDesignRect(control, design);
 }

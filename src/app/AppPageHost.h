@@ -29,7 +29,6 @@ public:
     double LayoutScale() const override;
     std::string LanguageText(int text_id) const override;
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
-    std::string DescriptionPath() const override;
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
 

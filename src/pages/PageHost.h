@@ -26,7 +26,7 @@ public:
     virtual ConfigStore& Store() = 0;
     // The profile whose settings the pages show.
     virtual int CurrentProfile() const = 0;
-    // The current model's description (flags such as show_lod, show_dpitips).
+    // The current model's description (flags such as show_lod, show_dpitips, and its defaults).
     virtual DeviceDescription Description() const = 0;
     // What the last device information read found (sensor, DPI range, highest rate code).
     virtual DeviceInfoValues DeviceInfo() const = 0;
@@ -54,8 +54,6 @@ public:
         (void)style;
         return 0;
     }
-    // The current model's description file: <install folder>device/<model key>.xml.
-    virtual std::string DescriptionPath() const { return {}; }
     // A new design rectangle for a control the page made (the window scales it).
     virtual void SetDesignRect(dui::MControl* control, dui::Rect design) { control->SetRect(design); }
     // Runs step on the worker for the task's code.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "common/text/Text.h"
 #include "common/ui/CCheckButton.h"
@@ -17,10 +18,11 @@
 #include "common/ui/MText.h"
 #include "common/ui/NumberEdit.h"
 #include "common/ui/ReporteCtrl.h"
-#include "common/xml/XmlDocument.h"
 #include "pages/MousePaletteDlg.h"
 #include "pages/PageLabel.h"
+#include "protocol/SensorTable.h"
 #include "store/ConfigStore.h"
+#include "store/SettingsKeys.h"
 
 namespace corvatt {
 
@@ -87,9 +89,6 @@ constexpr std::array<SleepChoice, 6> kSleepChoices = {{
     {"30 %s", 180},
 }};
 
-std::string ValueKey(int stage) { return text::Format("dpi_group%d_value", stage); }
-std::string ColourKey(int stage) { return text::Format("dpi_group%d_rgb", stage); }
-
 // Design rectangles of the page's controls: four bands (DPI, report rate, lift-off and
 // sensor, response time and power), each under its heading.
 constexpr Rect kDpiHeadingRect{250, 128, 400, 156};
@@ -121,144 +120,6 @@ constexpr Rect kLightsOffRect{980, 587, 1270, 613};
 constexpr Rect kMouseSettingsRect{1060, 684, 1270, 720};
 
 }  // namespace
-
-int DpiToSliderPosition(int sensor_code, int dpi) {
-    switch (sensor_code) {
-        case 4: return dpi <= 4000 ? dpi / 100 : (dpi - 4000) / 500 + 39;
-        case 5: return dpi <= 6400 ? dpi / 50 : (dpi - 6400) / 100 + 128;
-        case 16:
-        case 18:
-        case 53: return dpi / 100;
-        case 17:
-            if (dpi <= 10000) return dpi / 50;
-            if (dpi <= 12000) return (dpi - 10000) / 100 + 200;
-            return (dpi - 13000) / 1000 + 221;
-        case 25: return dpi <= 16000 ? dpi / 100 : (dpi - 16000) / 1000 + 160;
-        case 37: return dpi <= 5000 ? dpi / 100 : (dpi - 5000) / 500 + 50;
-        case 38: return dpi <= 5000 ? dpi / 100 - 1 : (dpi - 5000) / 500 + 50;
-        case 149:
-        case 150: return dpi / 50 - 1;
-        default: return dpi / 50;
-    }
-}
-
-int SliderPositionToDpi(int sensor_code, int p) {
-    int dpi = 0;
-    int highest = 26000;
-    switch (sensor_code) {
-        case 4:
-            dpi = p <= 39 ? p * 100 : (p - 31) * 500;
-            highest = 8000;
-            break;
-        case 5:
-            dpi = p <= 128 ? p * 50 : (p - 64) * 100;
-            highest = 12000;
-            break;
-        case 16:
-        case 18:
-            dpi = p * 100;
-            highest = 4800;
-            break;
-        case 17:
-            dpi = p <= 200 ? p * 50 : p <= 220 ? (p - 100) * 100 : (p - 208) * 1000;
-            highest = 24000;
-            break;
-        case 25:
-            dpi = p * 100 < 16000 ? p * 100 : (p - 144) * 1000;
-            highest = 30000;
-            break;
-        case 37:
-            dpi = p * 100 <= 5000 ? p * 100 : (p - 40) * 500;
-            highest = 10000;
-            break;
-        case 38:
-            dpi = p * 100 < 5000 ? p * 100 + 100 : (p - 39) * 500;
-            highest = 10000;
-            break;
-        case 53:
-            dpi = p * 100;
-            highest = 16000;
-            break;
-        case 149:
-            dpi = p * 50;
-            highest = 26000;
-            break;
-        case 150:
-            dpi = p * 50;
-            highest = 32000;
-            break;
-        default:
-            dpi = p * 50;
-            highest = 26000;
-            break;
-    }
-    return std::min(dpi, highest);
-}
-
-int SnapTypedDpi(int sensor_code, int typed) {
-    int value = 0;
-    int lowest = 50;
-    int highest = 26000;
-    switch (sensor_code) {
-        case 4:
-            value = typed <= 4000 ? typed / 100 * 100 : 4000 + (typed - 4000) / 500 * 500;
-            lowest = 100;
-            highest = 8000;
-            break;
-        case 5:
-            value = typed / 50 * 50;
-            lowest = 50;
-            highest = 12000;
-            break;
-        case 16:
-        case 18:
-            value = typed / 100 * 100;
-            lowest = 100;
-            highest = 4800;
-            break;
-        case 17:
-            value = typed <= 10000 ? typed / 50 * 50 : typed / 100 * 100;
-            lowest = 50;
-            highest = 24000;
-            break;
-        case 25:
-            value = typed / 100 * 100;
-            lowest = 100;
-            highest = 30000;
-            break;
-        case 37:
-            value = typed <= 5000 ? typed / 100 * 100 : 5000 + (typed - 5000) / 1000 * 1000;
-            lowest = 100;
-            highest = 10000;
-            break;
-        case 38:
-            value = typed / 100 * 100;
-            lowest = 200;
-            highest = 10000;
-            break;
-        case 53:
-            value = typed / 100 * 100;
-            lowest = 100;
-            highest = 16000;
-            break;
-        case 149:
-            value = typed / 50 * 50;
-            lowest = 100;
-            highest = 26000;
-            break;
-        case 150:
-            value = typed / 50 * 50;
-            lowest = 100;
-            highest = 32000;
-            break;
-        default:
-            value = typed / 50 * 50;
-            lowest = 50;
-            highest = 26000;
-            break;
-    }
-    return std::clamp(value, lowest, highest);
-}
 
 PerformancePage::PerformancePage(PageHost& host) : m_host(host) {}
 
@@ -416,25 +277,25 @@ void PerformancePage::Load() {
     SetSliderRange(info.sensor.step_text, info.sensor.highest_text, info.sensor.slider_highest_code,
                    info.slider_second_value);
 
-    if (auto* edit = w.GetControl<dui::NumberEdit>(kResponseTime)) edit->SetText(StoredText("button_respondtime"));
+    if (auto* edit = w.GetControl<dui::NumberEdit>(kResponseTime)) edit->SetText(StoredText(keys::kButtonRespondTime));
 
     FillReportRates();
-    if (auto* rates = w.GetControl<dui::ReporteCtrl>(kReportRate)) rates->SetSelectCode(StoredInt("report_rate"));
+    if (auto* rates = w.GetControl<dui::ReporteCtrl>(kReportRate)) rates->SetSelectCode(StoredInt(keys::kReportRate));
 
     for (int stage = 0; stage < kMaxStageKeys; ++stage) {
-        stages->SetDPIValue(stage, StoredInt(ValueKey(stage)));
-        stages->SetDPIColorValue(stage, static_cast<std::uint32_t>(StoredInt(ColourKey(stage))));
+        stages->SetDPIValue(stage, StoredInt(keys::DpiStageValue(stage)));
+        stages->SetDPIColorValue(stage, static_cast<std::uint32_t>(StoredInt(keys::DpiStageColour(stage))));
     }
 
-    count->SelectData(StoredInt("dpi_count"));
+    count->SelectData(StoredInt(keys::kDpiCount));
     RebuildDpiStageList();
 
-    const int index = StoredInt("dpi_index");
+    const int index = StoredInt(keys::kDpiIndex);
     const int selected = index >= 0 && index < m_listed_count.load() ? index : 0;
     stages->SetSelectItem(selected);
     ShowStageOnSlider(selected);
 
-    const int sensor_flag = StoredInt("sensor_flag");
+    const int sensor_flag = StoredInt(keys::kSensorFlag);
     const std::vector<dui::MControl*> options = w.FindControls(kSensorOption);
     for (std::size_t i = 0; i < options.size() && i < 3; ++i) {
         if (auto* option = dynamic_cast<dui::CCheckButton*>(options[i])) {
@@ -443,14 +304,14 @@ void PerformancePage::Load() {
         }
     }
 
-    const bool high = StoredText("liftoff_height") == "2";
+    const bool high = StoredText(keys::kLiftOffHeight) == "2";
     if (auto* radio = w.GetControl<dui::CRadioButton>(high ? kLiftOff2 : kLiftOff1)) radio->SetCheck(true);
     if (auto* radio = w.GetControl<dui::CRadioButton>(high ? kLiftOff1 : kLiftOff2)) radio->SetCheck(false);
 
-    if (auto* sleep = w.GetControl<dui::MComboBox>(kSleepTime)) sleep->SelectData(StoredInt("sleep_light"));
-    if (auto* wake = w.GetControl<dui::CCheckButton>(kMotionWakeUp)) wake->SetCheck(StoredInt("move_wakeup") == 1);
+    if (auto* sleep = w.GetControl<dui::MComboBox>(kSleepTime)) sleep->SelectData(StoredInt(keys::kSleepLight));
+    if (auto* wake = w.GetControl<dui::CCheckButton>(kMotionWakeUp)) wake->SetCheck(StoredInt(keys::kMoveWakeup) == 1);
     if (auto* lights = w.GetControl<dui::CCheckButton>(kLightsOffMoving)) {
-        lights->SetCheck(StoredInt("move_closelight") == 1);
+        lights->SetCheck(StoredInt(keys::kMoveCloseLight) == 1);
     }
 }
 
@@ -462,9 +323,10 @@ void PerformancePage::RebuildDpiStageList() {
     stages->DeleteAllItems();
     const int count = std::clamp(static_cast<int>(count_box->GetCurData()), 0, dui::DPIControl::kMaxStages);
     for (int stage = 0; stage < count; ++stage) {
-        stages->AddItem(StoredInt(ValueKey(stage)), static_cast<std::uint32_t>(StoredInt(ColourKey(stage))));
+        stages->AddItem(StoredInt(keys::DpiStageValue(stage)),
+                        static_cast<std::uint32_t>(StoredInt(keys::DpiStageColour(stage))));
     }
-    const int index = StoredInt("dpi_index");
+    const int index = StoredInt(keys::kDpiIndex);
     stages->SetSelectItem(index);
     m_listed_count = count;
     m_last_stage = index;
@@ -501,11 +363,11 @@ void PerformancePage::ShowInformation(const DeviceInfoValues& info) {
 void PerformancePage::OnDpiState(int count, int stage) {
     if (count != ListedStageCount()) {
         SetListedStageCount(count);
-        StoreInt("dpi_count", count);
+        StoreInt(keys::kDpiCount, count);
         RebuildDpiStageList();
     }
     if (stage >= count || stage == LastSelectedStage()) return;
-    StoreInt("dpi_index", stage);
+    StoreInt(keys::kDpiIndex, stage);
     m_host.ShowDpiNotice(SelectDpiStage(stage));
 }
 
@@ -530,8 +392,8 @@ int PerformancePage::OnPageMessage(int id, int event, intptr_t param) {
         case kLiftOff2: return OnLiftOff();
         case kSensorOption: return OnSensorOptions();
         case kSleepTime: return OnSleepTime();
-        case kMotionWakeUp: return OnMotionOption(kMotionWakeUp, "move_wakeup");
-        case kLightsOffMoving: return OnMotionOption(kLightsOffMoving, "move_closelight");
+        case kMotionWakeUp: return OnMotionOption(kMotionWakeUp, keys::kMoveWakeup);
+        case kLightsOffMoving: return OnMotionOption(kLightsOffMoving, keys::kMoveCloseLight);
         default: return 0;
     }
 }
@@ -543,7 +405,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
     if (stage < 0 || stage >= dui::DPIControl::kMaxStages) return 0;
 
     if (event == dui::kEventClick || event == dui::kEventSetFocus) {
-        StoreInt("dpi_index", stage);
+        StoreInt(keys::kDpiIndex, stage);
         ShowStageOnSlider(stage);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
@@ -558,7 +420,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
                                   [this](int text_id) { return m_host.LanguageText(text_id); });
         if (colour == 0) return 1;
         stages->SetDPIColorValue(stage, colour);
-        StoreInt(ColourKey(stage), static_cast<int>(colour));
+        StoreInt(keys::DpiStageColour(stage), static_cast<int>(colour));
         Queue(DeviceTask::kSendDpiColours);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
@@ -570,7 +432,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
         const int value = SnapTypedDpi(SensorCode(), text::ToInt(stages->GetEditText(stage)));
         stages->SetDPIValue(stage, value);
         ShowStageOnSlider(stage);
-        StoreInt(ValueKey(stage), value);
+        StoreInt(keys::DpiStageValue(stage), value);
         Queue(DeviceTask::kSendDpiStages);
         if (stage != m_last_stage.load()) {
             m_last_stage = stage;
@@ -591,7 +453,7 @@ int PerformancePage::OnSlider(int event) {
         const int dpi = SliderPositionToDpi(SensorCode(), slider->GetPos());
         stages->SetDPIValue(stage, dpi);
         slider->SetValueText(text::Format("%d", dpi));
-        StoreInt(ValueKey(stage), dpi);
+        StoreInt(keys::DpiStageValue(stage), dpi);
     }
     if (event == dui::kEventClick) Queue(DeviceTask::kSendDpiStages);
     return 1;
@@ -605,14 +467,15 @@ int PerformancePage::OnStageCount() {
     const int count = static_cast<int>(count_box->GetCurData());
     if (count < 1) return 1;
     stages->DeleteAllItems();
-    StoreInt("dpi_count", count);
+    StoreInt(keys::kDpiCount, count);
     for (int stage = 0; stage < count; ++stage) {
-        stages->AddItem(StoredInt(ValueKey(stage)), static_cast<std::uint32_t>(StoredInt(ColourKey(stage))));
+        stages->AddItem(StoredInt(keys::DpiStageValue(stage)),
+                        static_cast<std::uint32_t>(StoredInt(keys::DpiStageColour(stage))));
     }
-    int index = StoredInt("dpi_index");
+    int index = StoredInt(keys::kDpiIndex);
     if (index > count - 1) {
         index = count - 1;
-        StoreInt("dpi_index", index);
+        StoreInt(keys::kDpiIndex, index);
     }
     stages->SetSelectItem(index);
     ShowStageOnSlider(index);
@@ -631,18 +494,12 @@ int PerformancePage::OnDpiReset() {
 }
 
 int PerformancePage::OnRateReset() {
-    XmlDocument doc;
-    if (!doc.LoadFile(m_host.DescriptionPath()) || !doc.FindElement("mouse")) return 1;
-    doc.EnterElement();
-    if (!doc.FindElement("mouse_info")) return 1;
-    doc.EnterElement();
-    if (!doc.FindElement("report_rate")) return 1;
-    const std::string value = doc.GetAttribute("default_value");
-    if (value.empty()) return 1;
-    Store("report_rate", value);
-    Store("report_rate_wireless", value);
+    const std::optional<std::string> value = m_host.Description().defaults.rate_reset;
+    if (!value) return 1;
+    Store(keys::kReportRate, *value);
+    Store(keys::kReportRateWireless, *value);
     if (auto* rates = m_host.Window().GetControl<dui::ReporteCtrl>(kReportRate)) {
-        rates->SetSelectCode(text::ToInt(value));
+        rates->SetSelectCode(text::ToInt(*value));
     }
     Queue(DeviceTask::kSendReportRate);
     return 1;
@@ -653,15 +510,15 @@ int PerformancePage::OnReportRate() {
     if (rates == nullptr) return 0;
     const int code = rates->GetSelectCode();
     if (code < 0) return 1;
-    StoreInt("report_rate", code);
-    StoreInt("report_rate_wireless", code);
+    StoreInt(keys::kReportRate, code);
+    StoreInt(keys::kReportRateWireless, code);
     Queue(DeviceTask::kSendReportRate);
     return 1;
 }
 
 int PerformancePage::OnLiftOff() {
     auto* high = m_host.Window().GetControl<dui::CRadioButton>(kLiftOff2);
-    Store("liftoff_height", high != nullptr && high->GetCheck() ? "2" : "1");
+    Store(keys::kLiftOffHeight, high != nullptr && high->GetCheck() ? "2" : "1");
     Queue(DeviceTask::kSendSensorOptions);
     return 1;
 }
@@ -673,7 +530,7 @@ int PerformancePage::OnSensorOptions() {
         auto* option = dynamic_cast<dui::CCheckButton*>(options[i]);
         if (option != nullptr && option->GetCheck()) flag += kSensorBits[i];
     }
-    StoreInt("sensor_flag", flag);
+    StoreInt(keys::kSensorFlag, flag);
     Queue(DeviceTask::kSendSensorOptions);
     return 1;
 }
@@ -685,14 +542,14 @@ int PerformancePage::OnResponseTimeTyped() {
     const int value = std::clamp(text::ToInt(typed), kResponseTimeMin, kResponseTimeMax);
     const std::string corrected = text::Format("%d", value);
     if (corrected != typed) edit->SetText(corrected);
-    Store("button_respondtime", corrected);
+    Store(keys::kButtonRespondTime, corrected);
     return 1;
 }
 
 int PerformancePage::OnResponseTimeSent() {
     auto* edit = m_host.Window().GetControl<dui::NumberEdit>(kResponseTime);
     if (edit == nullptr) return 0;
-    Store("button_respondtime", edit->GetEditText());
+    Store(keys::kButtonRespondTime, edit->GetEditText());
     Queue(DeviceTask::kSendPowerOptions);
     return 1;
 }
@@ -702,7 +559,7 @@ int PerformancePage::OnSleepTime() {
     if (sleep == nullptr) return 0;
     const intptr_t data = sleep->GetCurData();
     if (data < 0) return 1;
-    StoreInt("sleep_light", static_cast<int>(data));
+    StoreInt(keys::kSleepLight, static_cast<int>(data));
     Queue(DeviceTask::kSendPowerOptions);
     return 1;
 }

@@ -15,13 +15,6 @@ namespace dui {
 class MControl;
 }
 
-// Slider position of a DPI value for a sensor (integer divisions truncating toward zero).
-int DpiToSliderPosition(int sensor_code, int dpi);
-// DPI of a slider position for a sensor, capped at the sensor's slider maximum.
-int SliderPositionToDpi(int sensor_code, int position);
-// A typed DPI value cut down to the sensor's step, then held within its limits.
-int SnapTypedDpi(int sensor_code, int typed);
-
 // The DPI and performance page: DPI stages, report rate, lift-off, sensor options, response
 // time, sleep and motion options. Every change is stored in the current profile first, then a
 // task is queued for the worker.

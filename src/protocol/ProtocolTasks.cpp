@@ -8,6 +8,7 @@
 #include "protocol/ButtonTable.h"
 #include "protocol/MacroEncoder.h"
 #include "protocol/Reports.h"
+#include "store/SettingsKeys.h"
 
 namespace corvatt {
 namespace {
@@ -104,25 +105,26 @@ void ProtocolTasks::ReadSettingsBack(const SensorCaps& sensor) {
 
     OutputReport rate = BuildReadRequest(command::kReadReportRate);
     if (Exchange(rate)) {
-        StoreInt("report_rate", rate[4]);
-        StoreInt("report_rate_wireless", rate[4]);
+        StoreInt(keys::kReportRate, rate[4]);
+        StoreInt(keys::kReportRateWireless, rate[4]);
     }
 
     OutputReport stages = BuildReadRequest(command::kReadDpiStages);
     if (Exchange(stages)) {
-        StoreInt("dpi_flag", stages[4] & 0x0F);
-        StoreInt("dpi_count", stages[4] & 0x0F);
-        StoreInt("dpi_index", stages[4] >> 4);
+        StoreInt(keys::kDpiFlag, stages[4] & 0x0F);
+        StoreInt(keys::kDpiCount, stages[4] & 0x0F);
+        StoreInt(keys::kDpiIndex, stages[4] >> 4);
         for (int n = 0; n < kDpiStageCount; ++n) {
             const int dpi = DecodeDpi(sensor.sensor_code, U16(stages.data(), kDpiReadOffsets[n]));
-            if (dpi >= 50) StoreInt(StageKey("dpi_group%d_value", n), dpi);
+            if (dpi >= 50) StoreInt(StageKey(keys::kDpiStageValueFormat, n), dpi);
         }
     }
 
     OutputReport colours = BuildReadRequest(command::kReadDpiColours);
     if (Exchange(colours)) {
         for (int n = 0; n < kDpiStageCount; ++n) {
-            StoreInt(StageKey("dpi_group%d_rgb", n), Rgb(colours[4 + 3 * n], colours[5 + 3 * n], colours[6 + 3 * n]));
+            StoreInt(StageKey(keys::kDpiStageColourFormat, n),
+                     Rgb(colours[4 + 3 * n], colours[5 + 3 * n], colours[6 + 3 * n]));
         }
     }
 
@@ -141,16 +143,16 @@ void ProtocolTasks::ReadSettingsBack(const SensorCaps& sensor) {
 
     OutputReport options = BuildReadRequest(command::kReadSensorOptions);
     if (Exchange(options)) {
-        StoreInt("liftoff_height", options[4]);
-        StoreInt("sensor_flag", (options[5] == 1 ? 8 : 0) + (options[6] == 1 ? 4 : 0));
+        StoreInt(keys::kLiftOffHeight, options[4]);
+        StoreInt(keys::kSensorFlag, (options[5] == 1 ? 8 : 0) + (options[6] == 1 ? 4 : 0));
     }
 
     OutputReport power = BuildReadRequest(command::kReadPowerOptions);
     if (Exchange(power)) {
-        StoreInt("sleep_light", power[4]);
-        StoreInt("move_wakeup", power[5]);
-        StoreInt("move_closelight", power[6]);
-        StoreInt("button_respondtime", power[7]);
+        StoreInt(keys::kSleepLight, power[4]);
+        StoreInt(keys::kMoveWakeup, power[5]);
+        StoreInt(keys::kMoveCloseLight, power[6]);
+        StoreInt(keys::kButtonRespondTime, power[7]);
     }
 }
 
@@ -268,33 +270,33 @@ bool ProtocolTasks::ResetLighting() {
 
 bool ProtocolTasks::SendDpiStages() {
     const SensorCaps sensor = m_state.Info().sensor;
-    const int index = IntSetting("dpi_index");
-    const int count = IntSetting("dpi_count");
+    const int index = IntSetting(keys::kDpiIndex);
+    const int count = IntSetting(keys::kDpiCount);
     std::array<int, kDpiStageCount> values{};
-    for (int n = 0; n < kDpiStageCount; ++n) values[n] = IntSetting(StageKey("dpi_group%d_value", n));
+    for (int n = 0; n < kDpiStageCount; ++n) values[n] = IntSetting(StageKey(keys::kDpiStageValueFormat, n));
     return SendSetting(BuildDpiStageReport(sensor, index, count, values), nullptr);
 }
 
 bool ProtocolTasks::SendDpiColours() {
     std::array<int, kDpiStageCount> colours{};
-    for (int n = 0; n < kDpiStageCount; ++n) colours[n] = IntSetting(StageKey("dpi_group%d_rgb", n));
+    for (int n = 0; n < kDpiStageCount; ++n) colours[n] = IntSetting(StageKey(keys::kDpiStageColourFormat, n));
     return SendSetting(BuildDpiColourReport(colours), kColoursFailed);
 }
 
 bool ProtocolTasks::SendReportRate() {
-    return SendSetting(BuildReportRateReport(IntSetting("report_rate")), kReportRateFailed);
+    return SendSetting(BuildReportRateReport(IntSetting(keys::kReportRate)), kReportRateFailed);
 }
 
 bool ProtocolTasks::SendSensorOptions() {
-    const int liftoff = IntSetting("liftoff_height");
-    return SendSetting(BuildSensorOptionsReport(liftoff, IntSetting("sensor_flag")), nullptr);
+    const int liftoff = IntSetting(keys::kLiftOffHeight);
+    return SendSetting(BuildSensorOptionsReport(liftoff, IntSetting(keys::kSensorFlag)), nullptr);
 }
 
 bool ProtocolTasks::SendPowerOptions() {
-    const int sleep_light = IntSetting("sleep_light");
-    const int wakeup = IntSetting("move_wakeup");
-    const int close_light = IntSetting("move_closelight");
-    const int respond = IntSetting("button_respondtime");
+    const int sleep_light = IntSetting(keys::kSleepLight);
+    const int wakeup = IntSetting(keys::kMoveWakeup);
+    const int close_light = IntSetting(keys::kMoveCloseLight);
+    const int respond = IntSetting(keys::kButtonRespondTime);
     return SendSetting(BuildPowerOptionsReport(sleep_light, wakeup, close_light, respond), kPowerOptionsFailed);
 }
 

@@ -27,7 +27,6 @@ ProfileSetup MakeProfileSetup(ConfigStore& store) {
 
 DeviceSession::DeviceSession(DeviceManager& devices, ConfigStore& store, SessionEvents& events, Settings settings)
     : m_devices(devices), m_store(store), m_events(events), m_settings(std::move(settings)) {
-    m_model.install_folder = m_settings.install_folder;
     m_model.current_profile = 1;
     m_protocol = std::make_unique<ProtocolTasks>(m_devices, m_store, m_state, m_model, m_events);
     m_notifications = std::make_unique<DeviceNotifications>(m_devices, m_state, *m_protocol, m_events);
@@ -204,7 +203,7 @@ void DeviceSession::FactoryReset() {
 }
 
 bool DeviceSession::EnsureProfiles() {
-    m_model.model_key = Description().model_key;
+    m_model.defaults = Description().defaults;
     ProfileSetup setup = MakeProfileSetup(m_store);
     const int profile = setup.Run(m_model);
     if (profile <= 0) return false;
@@ -284,7 +283,12 @@ void DeviceSession::LoadDeviceDescription() {
 
     ModelEvent loaded;
     loaded.description = Description();
-    if (!loaded.description.Read(DescriptionPath(), &loaded.found)) return;
+    if (!loaded.description.Read(DescriptionPath(), &loaded.found)) {
+        // The previous model's flags stay; its defaults do not.
+        std::lock_guard lock(m_description_mutex);
+        m_description.defaults = loaded.description.defaults;
+        return;
+    }
 
     std::vector<KeyAssignment> defaults;
     for (const auto& button : loaded.description.buttons) {

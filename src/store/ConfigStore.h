@@ -103,17 +103,15 @@ public:
     // Defaults.
     // The thirty-nine settings rows of a new profile.
     void InsertDefaultConfig(int profile);
-    // Writes the model's defaults from its description file into `profile`; with
-    // `dpi_only` only the dpi_info part. Returns whether the description was read
-    // (a missing one leaves the stored values as they are). The highest report-rate
-    // code is not touched: it always comes from the device information.
-    bool ApplyDeviceDefaults(int profile, const std::string& description_path, bool dpi_only);
+    // Writes the model's defaults from its description into `profile`; with `dpi_only`
+    // only the dpi_info part. Returns whether the description was read (a missing one
+    // leaves the stored values as they are). The highest report-rate code is not
+    // touched: it always comes from the device information.
+    bool ApplyDeviceDefaults(int profile, const ModelDefaults& defaults, bool dpi_only);
     bool ApplyDeviceDefaults(const ModelContext& model, bool dpi_only);
     // Adds the default lighting rows of the enabled modes (light_1 .. light_6) when
     // the profile has none, then makes mode 1 active.
     void EnsureDefaultLights(int profile, const std::array<bool, 6>& light_enabled);
-    // "#RRGGBB" (and shorter forms) to 0x00BBGGRR.
-    static int32_t ParseColour(const std::string& text);
 
 private:
     // A prepared statement for one operation, kept for the next call with the same SQL

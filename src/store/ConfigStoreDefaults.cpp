@@ -1,9 +1,12 @@
 // The default rows of a new profile and the default lighting modes.
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "common/text/Text.h"
 #include "store/ConfigStore.h"
+#include "store/SettingsKeys.h"
 #include "store/StoreSql.h"
 
 namespace corvatt {
@@ -11,51 +14,44 @@ namespace corvatt {
 namespace {
 
 struct DefaultSetting {
-    const char* key;
+    std::string key;
     const char* value;
 };
 
-constexpr DefaultSetting kDefaultSettings[] = {
-    {"version", "1.0.1"},
-    {"sleep_light", "1"},
-    {"move_wakeup", "1"},
-    {"move_closelight", "1"},
-    {"report_rate", "2"},
-    {"report_rate_wireless", "1"},
-    {"report_count", "4"},
-    {"report_flag", "127"},
-    {"button_respondtime", "8"},
-    {"sensor_flag", "53"},
-    {"liftoff_height", "1"},
-    {"scroll_flag", "1"},
-    {"e-sports_flag", "0"},
-    {"leftbtn_lock", "1"},
-    {"dpi_flag", "6"},
-    {"dpi_index", "1"},
-    {"dpi_count", "6"},
-    {"dpi_group0_value", "800"},
-    {"dpi_group1_value", "1600"},
-    {"dpi_group2_value", "2400"},
-    {"dpi_group3_value", "3200"},
-    {"dpi_group4_value", "6400"},
-    {"dpi_group5_value", "26000"},
-    {"dpi_group6_value", "26000"},
-    {"dpi_group7_value", "0"},
-    {"dpi_group0_rgb", "255"},
-    {"dpi_group1_rgb", "16711680"},
-    {"dpi_group2_rgb", "65280"},
-    {"dpi_group3_rgb", "65535"},
-    {"dpi_group4_rgb", "16711935"},
-    {"dpi_group5_rgb", "16776960"},
-    {"dpi_group6_rgb", "16712191"},
-    {"dpi_group7_rgb", "16777215"},
-    {"dpi_group8_rgb", "2139135"},
-    {"mouse_speed", "10"},
-    {"mouse_sensitivity", "1"},
-    {"wheel_scrollflag", "0"},
-    {"wheel_scrolllines", "3"},
-    {"doubleclick_time", "550"},
-};
+constexpr const char* kStageValues[keys::kDpiStageValueKeys] = {"800",  "1600",  "2400",  "3200",
+                                                                "6400", "26000", "26000", "0"};
+// Red, blue, green, yellow, magenta, cyan, magenta, white, orange.
+constexpr const char* kStageColours[keys::kDpiStageColourKeys] = {
+    "255", "16711680", "65280", "65535", "16711935", "16776960", "16712191", "16777215", "2139135"};
+
+// The rows of a new profile, in the order they are written.
+const std::vector<DefaultSetting>& DefaultSettings() {
+    static const std::vector<DefaultSetting> rows = [] {
+        std::vector<DefaultSetting> list = {
+            {keys::kVersion, "1.0.1"},    {keys::kSleepLight, "1"},     {keys::kMoveWakeup, "1"},
+            {keys::kMoveCloseLight, "1"}, {keys::kReportRate, "2"},     {keys::kReportRateWireless, "1"},
+            {keys::kReportCount, "4"},    {keys::kReportFlag, "127"},   {keys::kButtonRespondTime, "8"},
+            {keys::kSensorFlag, "53"},    {keys::kLiftOffHeight, "1"},  {keys::kScrollFlag, "1"},
+            {keys::kESportsFlag, "0"},    {keys::kLeftButtonLock, "1"}, {keys::kDpiFlag, "6"},
+            {keys::kDpiIndex, "1"},       {keys::kDpiCount, "6"},
+        };
+        for (int stage = 0; stage < keys::kDpiStageValueKeys; ++stage) {
+            list.push_back({keys::DpiStageValue(stage), kStageValues[stage]});
+        }
+        for (int stage = 0; stage < keys::kDpiStageColourKeys; ++stage) {
+            list.push_back({keys::DpiStageColour(stage), kStageColours[stage]});
+        }
+        list.insert(list.end(), {
+                                    {keys::kMouseSpeed, "10"},
+                                    {keys::kMouseSensitivity, "1"},
+                                    {keys::kWheelScrollFlag, "0"},
+                                    {keys::kWheelScrollLines, "3"},
+                                    {keys::kDoubleClickTime, "550"},
+                                });
+        return list;
+    }();
+    return rows;
+}
 
 struct DefaultLight {
     int mode;
@@ -72,15 +68,11 @@ constexpr DefaultLight kDefaultLights[6] = {
 
 constexpr int32_t kDefaultLightColours[7] = {255, 65280, 16711680, 16776960, 65535, 16711935, 16777215};
 
-int HexPart(const std::string& digits, std::size_t start, std::size_t count) {
-    return static_cast<int>(text::HexToLong(text::Mid(digits, start, count)) & 0xFF);
-}
-
 }  // namespace
 
 void ConfigStore::InsertDefaultConfig(int profile) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    for (const DefaultSetting& setting : kDefaultSettings) {
+    for (const DefaultSetting& setting : DefaultSettings()) {
         const std::string key = setting.key;
         const std::string value = setting.value;
         StatementUse st(*this, sql::kInsertConfig);
@@ -89,36 +81,6 @@ void ConfigStore::InsertDefaultConfig(int profile) {
         st->BindText(3, ToUtf8(value));
         st->Step();
     }
-}
-
-int32_t ConfigStore::ParseColour(const std::string& colour_text) {
-    const std::string digits = text::Mid(colour_text, 1);
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    switch (text::CharCount(digits)) {
-        case 6:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 2);
-            blue = HexPart(digits, 4, 2);
-            break;
-        case 5:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 2);
-            blue = HexPart(digits, 4, 1);
-            break;
-        case 4:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 2);
-            break;
-        case 3:
-            red = HexPart(digits, 0, 2);
-            green = HexPart(digits, 2, 1);
-            break;
-        case 2: red = HexPart(digits, 0, 2); break;
-        default: break;
-    }
-    return red + green * 256 + blue * 65536;
 }
 
 void ConfigStore::EnsureDefaultLights(int profile, const std::array<bool, 6>& light_enabled) {

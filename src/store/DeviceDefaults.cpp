@@ -1,65 +1,40 @@
 // The model's defaults from its description file.
 
 #include "common/text/Text.h"
-#include "common/xml/XmlDocument.h"
 #include "store/ConfigStore.h"
+#include "store/SettingsKeys.h"
 
 namespace corvatt {
 
-namespace {
-
-// Element and attribute of a setting outside dpi_info, in file order.
-struct ModelSetting {
-    const char* element;
-    const char* attribute;
-    const char* key;
-};
-
-constexpr ModelSetting kModelSettings[] = {
-    {"report_rate", "default_value", "report_rate"},
-    {"sleep_light", "value", "sleep_light"},
-    {"move_wakeup", "value", "move_wakeup"},
-    {"move_closelight", "value", "move_closelight"},
-    {"lod", "value", "liftoff_height"},
-    {"button_respondtime", "value", "button_respondtime"},
-};
-
-}  // namespace
-
 bool ConfigStore::ApplyDeviceDefaults(const ModelContext& model, bool dpi_only) {
-    return ApplyDeviceDefaults(model.current_profile, model.DescriptionPath(), dpi_only);
+    return ApplyDeviceDefaults(model.current_profile, model.defaults, dpi_only);
 }
 
-bool ConfigStore::ApplyDeviceDefaults(int profile, const std::string& description_path, bool dpi_only) {
+bool ConfigStore::ApplyDeviceDefaults(int profile, const ModelDefaults& defaults, bool dpi_only) {
+    if (!defaults.read) return false;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    XmlDocument doc;
-    if (!doc.LoadFile(description_path)) return false;
-    if (!doc.FindElement("mouse")) return false;
     OperationTransaction transaction(m_connection);
-    doc.EnterElement();
-    if (!doc.FindElement("mouse_info")) return true;
-    doc.EnterElement();
 
-    if (doc.FindElement("dpi_info")) {
-        SetConfigValue(profile, "dpi_index", doc.GetAttribute("default_dpi"));
-        const std::string count = doc.GetAttribute("dpi_count");
-        SetConfigValue(profile, "dpi_flag", count);
-        SetConfigValue(profile, "dpi_count", count);
-        doc.EnterElement();
-        for (int stage = 0; stage < 6; ++stage) {
-            if (!doc.FindElement(text::Format("dpi_%d", stage + 1))) continue;
-            SetConfigValue(profile, text::Format("dpi_group%d_value", stage), doc.GetAttribute("value"));
-            SetConfigValue(profile, text::Format("dpi_group%d_rgb", stage),
-                           text::Format("%d", ParseColour(doc.GetAttribute("color"))));
+    if (defaults.dpi) {
+        const DpiDefaults& dpi = *defaults.dpi;
+        SetConfigValue(profile, keys::kDpiIndex, dpi.default_dpi);
+        SetConfigValue(profile, keys::kDpiFlag, dpi.dpi_count);
+        SetConfigValue(profile, keys::kDpiCount, dpi.dpi_count);
+        for (const StageDefault& stage : dpi.stages) {
+            SetConfigValue(profile, keys::DpiStageValue(stage.stage), stage.value);
+            SetConfigValue(profile, keys::DpiStageColour(stage.stage), text::Format("%d", stage.colour));
         }
-        doc.LeaveElement();
     }
     if (dpi_only) return true;
 
-    for (const ModelSetting& setting : kModelSettings) {
-        if (doc.FindElement(setting.element)) {
-            SetConfigValue(profile, setting.key, doc.GetAttribute(setting.attribute));
-        }
+    // In file order.
+    const std::pair<const char*, const std::optional<std::string>*> settings[] = {
+        {keys::kReportRate, &defaults.report_rate}, {keys::kSleepLight, &defaults.sleep_light},
+        {keys::kMoveWakeup, &defaults.move_wakeup}, {keys::kMoveCloseLight, &defaults.move_closelight},
+        {keys::kLiftOffHeight, &defaults.lift_off}, {keys::kButtonRespondTime, &defaults.button_respond_time},
+    };
+    for (const auto& [key, value] : settings) {
+        if (*value) SetConfigValue(profile, key, **value);
     }
     return true;
 }

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <string>
+#include "catalog/DeviceDescription.h"
 
 namespace corvatt {
 
 // What the default settings need to know about the current model.
 struct ModelContext {
-    std::string install_folder;  // ends with '/'
-    std::string model_key;       // device_attr of the current model
+    ModelDefaults defaults;  // from the current model's description
     int current_profile = 0;
-
-    // <installation folder>device/<model key>.xml
-    std::string DescriptionPath() const { return install_folder + "device/" + model_key + ".xml"; }
 };
 
 }  // namespace corvatt

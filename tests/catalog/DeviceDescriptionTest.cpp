@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace corvatt {
 namespace {
@@ -125,6 +130,106 @@ TEST_F(DeviceDescriptionTest, UnreadableFilesChangeNothing) {
     EXPECT_FALSE(description.Read(Write("<mouse><menu light=\"0\"></mouse>")));
     EXPECT_EQ(description.firmware_url, "kept");
     EXPECT_EQ(description.lighting, 1);
+}
+
+TEST_F(DeviceDescriptionTest, ReadsTheModelDefaultsWithTheRestOfTheFile) {
+    DeviceDescription description;
+    ASSERT_TRUE(description.Read(Write(R"(<mouse><menu light="1"/>
+<mouse_info>
+<light_info><light_2 enable="1"/></light_info>
+<dpi_info default_dpi="3" dpi_count="5">
+<dpi_1 value="400" color="#FF0000"/><dpi_3 value="1800"/><dpi_2 value="900" color="#00FF00"/><dpi_6 value="12000"/>
+</dpi_info>
+<report_rate default_value="1"/><sleep_light value="5"/><move_wakeup/><lod value="2"/>
+</mouse_info></mouse>)")));
+    const ModelDefaults& defaults = description.defaults;
+    EXPECT_TRUE(defaults.read);
+    ASSERT_TRUE(defaults.dpi.has_value());
+    EXPECT_EQ(defaults.dpi->default_dpi, "3");
+    EXPECT_EQ(defaults.dpi->dpi_count, "5");
+    // Forward only: `dpi_3` in front of `dpi_2` is passed by; a missing `color` reads as 0.
+    ASSERT_EQ(defaults.dpi->stages.size(), 3u);
+    const std::pair<int, std::string> stages[] = {{0, "400"}, {1, "900"}, {5, "12000"}};
+    const std::int32_t colours[] = {255, 65280, 0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(defaults.dpi->stages[i].stage, stages[i].first);
+        EXPECT_EQ(defaults.dpi->stages[i].value, stages[i].second);
+        EXPECT_EQ(defaults.dpi->stages[i].colour, colours[i]);
+    }
+    EXPECT_EQ(defaults.report_rate, "1");
+    EXPECT_EQ(defaults.sleep_light, "5");
+    EXPECT_EQ(defaults.move_wakeup, "");  // present without its attribute
+    EXPECT_FALSE(defaults.move_closelight.has_value());
+    EXPECT_EQ(defaults.lift_off, "2");
+    EXPECT_FALSE(defaults.button_respond_time.has_value());
+    EXPECT_EQ(defaults.rate_reset, "1");
+    // `light_info` before `dpi_info` is still read.
+    EXPECT_EQ(description.light_enabled, (std::array<bool, 6>{false, true, false, false, false, false}));
+}
+
+TEST_F(DeviceDescriptionTest, TheRateResetFindsTheRateWhereverItStands) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        std::optional<std::string> report_rate;
+        std::optional<std::string> rate_reset;
+    };
+    const Case cases[] = {
+        {"before dpi_info: a reset value, no profile default",
+         R"(<mouse><mouse_info><report_rate default_value="16"/><dpi_info/></mouse_info></mouse>)", std::nullopt, "16"},
+        {"empty value: no reset value", R"(<mouse><mouse_info><report_rate default_value=""/></mouse_info></mouse>)",
+         "", std::nullopt},
+        {"mouse_info before the buttons is still read",
+         R"(<mouse><mouse_info><report_rate default_value="2"/></mouse_info><mouse_key/></mouse>)", "2", "2"},
+        {"no mouse_info", "<mouse><menu light=\"1\"/></mouse>", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceDescription description;
+        ASSERT_TRUE(description.Read(Write(c.xml)));
+        EXPECT_TRUE(description.defaults.read);
+        EXPECT_EQ(description.defaults.report_rate, c.report_rate);
+        EXPECT_EQ(description.defaults.rate_reset, c.rate_reset);
+    }
+}
+
+TEST_F(DeviceDescriptionTest, DefaultsAreAlwaysThoseOfTheFileLastRead) {
+    // Another model's defaults never stand in for a model whose description is missing or silent.
+    DeviceDescription description;
+    ASSERT_TRUE(description.Read(Write(R"(<mouse><custom show_lod="1"/><mouse_info><dpi_info dpi_count="4"/>
+<report_rate default_value="1"/></mouse_info></mouse>)")));
+    ASSERT_TRUE(description.defaults.dpi.has_value());
+    ASSERT_TRUE(description.Read(Write("<mouse><menu light=\"1\"/></mouse>")));
+    EXPECT_TRUE(description.defaults.read);
+    EXPECT_FALSE(description.defaults.dpi.has_value());
+    EXPECT_FALSE(description.defaults.rate_reset.has_value());
+
+    ASSERT_TRUE(description.Read(Write(R"(<mouse><mouse_info><dpi_info dpi_count="4"/></mouse_info></mouse>)")));
+    EXPECT_FALSE(description.Read("/nonexistent/corvatt.xml"));
+    EXPECT_FALSE(description.defaults.read);
+    EXPECT_FALSE(description.defaults.dpi.has_value());
+    EXPECT_EQ(description.show_lod, 1);  // the flags stay
+}
+
+TEST(ParseColour, DigitsAreReadByLength) {
+    const std::vector<std::pair<std::string, int32_t>> cases = {
+        {"#FF0000", 255},
+        {"#00FF00", 65280},
+        {"#0000FF", 16711680},
+        {"#FF8000", 33023},
+        {"#ff8000", 33023},
+        {"#FFF", 4095},
+        {"", 0},
+        {"#", 0},
+        {"#12", 0x12},
+        {"#1234", 0x3412},
+        {"#12345", 0x053412},
+        {"#1234567", 0},
+        {"#GG0000", 0},
+        {"x102030", 0x302010},
+        {"配FF0000", 255},
+    };
+    for (const auto& [text, colour] : cases) EXPECT_EQ(ParseColour(text), colour) << text;
 }
 
 TEST(ShippedDescriptionsTest, ModelsMatchTheirRoles) {

@@ -7,6 +7,7 @@
 #include "common/ui/DPISlider.h"
 #include "common/ui/MComboBox.h"
 #include "platform/Log.h"
+#include "protocol/SensorTable.h"
 
 namespace corvatt::testing {
 namespace {

@@ -48,11 +48,10 @@ protected:
         m_root = pattern;
         std::filesystem::create_directories(m_root / "db");
         ASSERT_TRUE(store.OpenDatabase(m_root.string() + "/", "corvatt_v1"));
-        model.install_folder = std::string(CORVATT_TEST_DATA) + "/";
-        model.model_key = "corvatt_v1";
+        ASSERT_TRUE(description.Read(std::string(CORVATT_TEST_DATA) + "/device/corvatt_v1.xml"));
+        model.defaults = description.defaults;
         ProfileSetup setup(store, [](int id) { return text::Format("T%d", id); });
         ASSERT_EQ(setup.Run(model), 1);
-        ASSERT_TRUE(description.Read(model.DescriptionPath()));
 
         sim->SetVirtualTime(true);
         devices.AddBackend(sim);
@@ -124,7 +123,6 @@ protected:
         messages.push_back(text::Format("%s|%s|%d", text, caption, style));
         return message_answer;
     }
-    std::string DescriptionPath() const override { return model.DescriptionPath(); }
 
     dui::HeadlessHost host;
     ConfigStore store;

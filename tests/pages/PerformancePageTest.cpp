@@ -22,53 +22,6 @@ namespace {
 
 using Page = PerformancePage;
 
-// ---- the three tables ----
-
-struct DpiCase {
-    int sensor;
-    int in;
-    int out;
-};
-
-class SnapTyped : public ::testing::TestWithParam<DpiCase> {};
-TEST_P(SnapTyped, CutsToStepThenHoldsWithinLimits) {
-    EXPECT_EQ(SnapTypedDpi(GetParam().sensor, GetParam().in), GetParam().out);
-}
-INSTANTIATE_TEST_SUITE_P(Sensors, SnapTyped,
-                         ::testing::Values(DpiCase{149, 26050, 26000}, DpiCase{149, 70, 100}, DpiCase{4, 4730, 4500},
-                                           DpiCase{4, 3999, 3900}, DpiCase{4, 9000, 8000}, DpiCase{17, 10150, 10100},
-                                           DpiCase{17, 990, 950}, DpiCase{17, 30, 50}, DpiCase{5, 12345, 12000},
-                                           DpiCase{16, 4890, 4800}, DpiCase{25, 29999, 29900}, DpiCase{37, 7300, 7000},
-                                           DpiCase{37, 4950, 4900}, DpiCase{38, 150, 200}, DpiCase{53, 16500, 16000},
-                                           DpiCase{150, 40000, 32000}, DpiCase{150, 125, 100}, DpiCase{99, 10, 50},
-                                           DpiCase{99, -400, 50}));
-
-class ToSlider : public ::testing::TestWithParam<DpiCase> {};
-TEST_P(ToSlider, PositionOfDpi) { EXPECT_EQ(DpiToSliderPosition(GetParam().sensor, GetParam().in), GetParam().out); }
-INSTANTIATE_TEST_SUITE_P(Sensors, ToSlider,
-                         ::testing::Values(DpiCase{4, 4000, 40}, DpiCase{4, 4500, 40}, DpiCase{4, 8000, 47},
-                                           DpiCase{5, 6400, 128}, DpiCase{5, 6500, 129}, DpiCase{16, 4800, 48},
-                                           DpiCase{18, 800, 8}, DpiCase{53, 16000, 160}, DpiCase{17, 10000, 200},
-                                           DpiCase{17, 10100, 201}, DpiCase{17, 12000, 220}, DpiCase{17, 13000, 221},
-                                           DpiCase{17, 24000, 232}, DpiCase{25, 16000, 160}, DpiCase{25, 30000, 174},
-                                           DpiCase{37, 5000, 50}, DpiCase{37, 10000, 60}, DpiCase{38, 5000, 49},
-                                           DpiCase{38, 5500, 51}, DpiCase{149, 26000, 519}, DpiCase{150, 100, 1},
-                                           DpiCase{99, 800, 16}));
-
-class FromSlider : public ::testing::TestWithParam<DpiCase> {};
-TEST_P(FromSlider, DpiOfPositionCappedAtMaximum) {
-    EXPECT_EQ(SliderPositionToDpi(GetParam().sensor, GetParam().in), GetParam().out);
-}
-INSTANTIATE_TEST_SUITE_P(Sensors, FromSlider,
-                         ::testing::Values(DpiCase{4, 39, 3900}, DpiCase{4, 40, 4500}, DpiCase{4, 60, 8000},
-                                           DpiCase{5, 128, 6400}, DpiCase{5, 129, 6500}, DpiCase{5, 200, 12000},
-                                           DpiCase{16, 60, 4800}, DpiCase{17, 200, 10000}, DpiCase{17, 201, 10100},
-                                           DpiCase{17, 220, 12000}, DpiCase{17, 221, 13000}, DpiCase{17, 240, 24000},
-                                           DpiCase{25, 159, 15900}, DpiCase{25, 160, 16000}, DpiCase{25, 200, 30000},
-                                           DpiCase{37, 50, 5000}, DpiCase{37, 51, 5500}, DpiCase{38, 48, 4900},
-                                           DpiCase{38, 50, 5500}, DpiCase{53, 200, 16000}, DpiCase{149, 600, 26000},
-                                           DpiCase{150, 640, 32000}, DpiCase{99, 600, 26000}));
-
 // ---- controls and loading ----
 
 class PerformancePageTest : public PageFixture {};
@@ -393,7 +346,7 @@ TEST_F(PerformancePageTest, ReportRateResetTakesTheModelDefault) {
     EXPECT_EQ(Mouse(id).report_rate, 1);
 
     // Without a readable description nothing is stored or sent.
-    model.model_key = "missing";
+    ASSERT_FALSE(description.Read(std::string(CORVATT_TEST_DATA) + "/device/missing.xml"));
     Control<dui::CImageButton>(124)->Click();
     EXPECT_EQ(queued.size(), 2u);
 }

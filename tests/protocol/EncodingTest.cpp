@@ -49,10 +49,10 @@ TEST(SensorTable, EncodeDpiAtTheEdgesOfEveryRange) {
     const DpiCase cases[] = {
         {4, 1, 100},      {4, 40, 4000},    {4, 40, 4500},    {4, 47, 8000},    {5, 128, 6400},   {5, 129, 6500},
         {5, 184, 12000},  {16, 48, 4800},   {18, 1, 100},     {53, 160, 16000}, {17, 16, 800},    {17, 128, 6400},
-        {17, 200, 10000}, {17, 200, 10001}, {17, 201, 10100}, {17, 229, 12999}, {17, 221, 13000}, {17, 232, 24000},
-        {25, 160, 16000}, {25, 161, 17000}, {25, 174, 30000}, {37, 50, 5000},   {37, 51, 5500},   {37, 60, 10000},
-        {38, 1, 200},     {38, 49, 5000},   {38, 51, 5500},   {38, 60, 10000},  {150, 15, 800},   {149, 19, 1000},
-        {0, 519, 26000},  {0, 0, 50},
+        {17, 200, 10000}, {17, 200, 10001}, {17, 201, 10100}, {17, 220, 12000}, {17, 221, 12001}, {17, 221, 12500},
+        {17, 221, 12999}, {17, 221, 13000}, {17, 232, 24000}, {25, 160, 16000}, {25, 161, 17000}, {25, 174, 30000},
+        {37, 50, 5000},   {37, 51, 5500},   {37, 60, 10000},  {38, 1, 200},     {38, 49, 5000},   {38, 51, 5500},
+        {38, 60, 10000},  {150, 15, 800},   {149, 19, 1000},  {0, 519, 26000},  {0, 0, 50},
     };
     for (const DpiCase& c : cases) {
         EXPECT_EQ(EncodeDpi(c.sensor, c.dpi), c.code) << "sensor " << c.sensor << " dpi " << c.dpi;
@@ -84,6 +84,70 @@ TEST(SensorTable, RowsAndTheUnknownSensor) {
     EXPECT_EQ(HighestRateCode(0x20), 6);
     EXPECT_EQ(HighestRateCode(0x40), 7);
     EXPECT_EQ(HighestRateCode(0x30), 4);
+}
+
+// The DPI page's slider and typed values.
+
+struct DpiPageCase {
+    int sensor;
+    int in;
+    int out;
+};
+
+class SnapTyped : public ::testing::TestWithParam<DpiPageCase> {};
+TEST_P(SnapTyped, CutsToStepThenHoldsWithinLimits) {
+    EXPECT_EQ(SnapTypedDpi(GetParam().sensor, GetParam().in), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, SnapTyped,
+    ::testing::Values(DpiPageCase{149, 26050, 26000}, DpiPageCase{149, 70, 100}, DpiPageCase{4, 4730, 4500},
+                      DpiPageCase{4, 3999, 3900}, DpiPageCase{4, 9000, 8000}, DpiPageCase{17, 10150, 10100},
+                      DpiPageCase{17, 990, 950}, DpiPageCase{17, 30, 50}, DpiPageCase{5, 12345, 12000},
+                      DpiPageCase{16, 4890, 4800}, DpiPageCase{25, 29999, 29900}, DpiPageCase{37, 7300, 7000},
+                      DpiPageCase{37, 4950, 4900}, DpiPageCase{38, 150, 200}, DpiPageCase{53, 16500, 16000},
+                      DpiPageCase{150, 40000, 32000}, DpiPageCase{150, 125, 100}, DpiPageCase{99, 10, 50},
+                      DpiPageCase{99, -400, 50}));
+
+class ToSlider : public ::testing::TestWithParam<DpiPageCase> {};
+TEST_P(ToSlider, PositionOfDpi) { EXPECT_EQ(DpiToSliderPosition(GetParam().sensor, GetParam().in), GetParam().out); }
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, ToSlider,
+    ::testing::Values(DpiPageCase{4, 4000, 40}, DpiPageCase{4, 4500, 40}, DpiPageCase{4, 8000, 47},
+                      DpiPageCase{5, 6400, 128}, DpiPageCase{5, 6500, 129}, DpiPageCase{16, 4800, 48},
+                      DpiPageCase{18, 800, 8}, DpiPageCase{53, 16000, 160}, DpiPageCase{17, 10000, 200},
+                      DpiPageCase{17, 10100, 201}, DpiPageCase{17, 12000, 220}, DpiPageCase{17, 13000, 221},
+                      DpiPageCase{17, 24000, 232}, DpiPageCase{25, 16000, 160}, DpiPageCase{25, 30000, 174},
+                      DpiPageCase{37, 5000, 50}, DpiPageCase{37, 10000, 60}, DpiPageCase{38, 5000, 49},
+                      DpiPageCase{38, 5500, 51}, DpiPageCase{149, 26000, 519}, DpiPageCase{150, 100, 1},
+                      DpiPageCase{99, 800, 16}));
+
+class FromSlider : public ::testing::TestWithParam<DpiPageCase> {};
+TEST_P(FromSlider, DpiOfPositionCappedAtMaximum) {
+    EXPECT_EQ(SliderPositionToDpi(GetParam().sensor, GetParam().in), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, FromSlider,
+    ::testing::Values(DpiPageCase{4, 39, 3900}, DpiPageCase{4, 40, 4500}, DpiPageCase{4, 60, 8000},
+                      DpiPageCase{5, 128, 6400}, DpiPageCase{5, 129, 6500}, DpiPageCase{5, 200, 12000},
+                      DpiPageCase{16, 60, 4800}, DpiPageCase{17, 200, 10000}, DpiPageCase{17, 201, 10100},
+                      DpiPageCase{17, 220, 12000}, DpiPageCase{17, 221, 13000}, DpiPageCase{17, 240, 24000},
+                      DpiPageCase{25, 159, 15900}, DpiPageCase{25, 160, 16000}, DpiPageCase{25, 200, 30000},
+                      DpiPageCase{37, 50, 5000}, DpiPageCase{37, 51, 5500}, DpiPageCase{38, 48, 4900},
+                      DpiPageCase{38, 50, 5500}, DpiPageCase{53, 200, 16000}, DpiPageCase{149, 600, 26000},
+                      DpiPageCase{150, 640, 32000}, DpiPageCase{99, 600, 26000}));
+
+// What the device is sent reads back as the DPI the slider shows for the same value, for every
+// value the page lets a user type on the sensors whose two directions agree.
+TEST(SensorTable, DeviceRunsAtTheDpiTheSliderShows) {
+    for (int sensor : {4, 5, 16, 17, 18, 25, 37, 53}) {
+        const SensorCaps caps = LookupSensor(sensor);
+        for (int typed = caps.dpi_step; typed <= caps.highest_dpi; typed += 50) {
+            const int dpi = SnapTypedDpi(sensor, typed);
+            EXPECT_EQ(DecodeDpi(sensor, EncodeDpi(sensor, dpi)),
+                      SliderPositionToDpi(sensor, DpiToSliderPosition(sensor, dpi)))
+                << "sensor " << sensor << " dpi " << dpi;
+        }
+    }
 }
 
 TEST(KeyUsage, VirtualKeysToUsages) {

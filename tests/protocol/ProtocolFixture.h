@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/DeviceDescription.h"
 #include "common/text/Text.h"
 #include "device/DeviceManager.h"
 #include "device/TaskQueue.h"
@@ -33,8 +34,9 @@ protected:
         m_root = pattern;
         std::filesystem::create_directories(m_root / "db");
         ASSERT_TRUE(store.OpenDatabase(m_root.string() + "/", "corvatt_v1"));
-        model.install_folder = std::string(CORVATT_TEST_DATA) + "/";
-        model.model_key = "corvatt_v1";
+        DeviceDescription description;
+        ASSERT_TRUE(description.Read(std::string(CORVATT_TEST_DATA) + "/device/corvatt_v1.xml"));
+        model.defaults = description.defaults;
         ProfileSetup setup(store, [](int id) { return text::Format("T%d", id); });
         ASSERT_EQ(setup.Run(model), 1);
         store.EnsureDefaultLights(1, {true, true, true, true, true, true});

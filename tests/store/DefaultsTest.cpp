@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "catalog/DeviceDescription.h"
 #include "store/ConfigStore.h"
 
 namespace corvatt {
@@ -58,6 +59,13 @@ const std::vector<std::pair<std::string, std::string>> kBuiltInDefaults = {
 
 std::string Fixture(const std::string& name) { return std::string(CORVATT_TEST_FIXTURES) + "/store/device/" + name; }
 
+// The defaults of a description file, as the model's description holds them.
+ModelDefaults DefaultsOf(const std::string& path) {
+    DeviceDescription description;
+    description.Read(path);
+    return description.defaults;
+}
+
 class DefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +109,7 @@ TEST_F(DefaultsTest, NewProfileGetsTheThirtyNineRowsInOrder) {
 }
 
 TEST_F(DefaultsTest, FullModeWritesEveryModelSetting) {
-    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, Fixture("full.xml"), false));
+    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(Fixture("full.xml")), false));
     ExpectDefaultsExcept({
         {"dpi_index", "3"},
         {"dpi_flag", "5"},
@@ -129,7 +137,7 @@ TEST_F(DefaultsTest, FullModeWritesEveryModelSetting) {
 
 TEST_F(DefaultsTest, DpiOnlyModeStopsAfterDpiInfo) {
     m_store.SetConfigValue(m_profile, "report_rate", "8");
-    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, Fixture("full.xml"), true));
+    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(Fixture("full.xml")), true));
     EXPECT_EQ(Value("report_rate"), "8");
     EXPECT_EQ(Value("liftoff_height"), "1");
     EXPECT_EQ(Value("dpi_group5_value"), "12000");
@@ -137,8 +145,7 @@ TEST_F(DefaultsTest, DpiOnlyModeStopsAfterDpiInfo) {
 
 TEST_F(DefaultsTest, StagesMissingFromTheDescriptionKeepTheirValues) {
     ModelContext model;
-    model.install_folder = std::string(CORVATT_TEST_FIXTURES) + "/store/";
-    model.model_key = "four_stages";
+    model.defaults = DefaultsOf(Fixture("four_stages.xml"));
     model.current_profile = m_profile;
     EXPECT_TRUE(m_store.ApplyDeviceDefaults(model, false));
     ExpectDefaultsExcept({
@@ -158,12 +165,12 @@ TEST_F(DefaultsTest, StagesMissingFromTheDescriptionKeepTheirValues) {
 }
 
 TEST_F(DefaultsTest, ElementsBeforeDpiInfoAreNotSeen) {
-    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, Fixture("rate_before_dpi.xml"), false));
+    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(Fixture("rate_before_dpi.xml")), false));
     ExpectDefaultsExcept({{"dpi_group1_value", "1200"}, {"dpi_group1_rgb", "65280"}, {"sleep_light", "9"}});
 }
 
 TEST_F(DefaultsTest, PresentElementWithoutItsAttributeWritesEmpty) {
-    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, Fixture("missing_attributes.xml"), false));
+    EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(Fixture("missing_attributes.xml")), false));
     ExpectDefaultsExcept({{"dpi_index", ""},
                           {"dpi_flag", "3"},
                           {"dpi_count", "3"},
@@ -173,33 +180,12 @@ TEST_F(DefaultsTest, PresentElementWithoutItsAttributeWritesEmpty) {
 }
 
 TEST_F(DefaultsTest, MissingOrBrokenDescriptionChangesNothing) {
-    EXPECT_FALSE(m_store.ApplyDeviceDefaults(m_profile, Fixture("no_such_model.xml"), false));
+    EXPECT_FALSE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(Fixture("no_such_model.xml")), false));
     const std::string not_a_mouse = m_folder.WriteFile("other.xml", "<keyboard><mouse_info/></keyboard>");
-    EXPECT_FALSE(m_store.ApplyDeviceDefaults(m_profile, not_a_mouse, false));
+    EXPECT_FALSE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(not_a_mouse), false));
     const std::string garbage = m_folder.WriteFile("garbage.xml", std::string("\x01\xff<mouse", 8));
-    m_store.ApplyDeviceDefaults(m_profile, garbage, false);
+    m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(garbage), false);
     ExpectDefaultsExcept({});
-}
-
-TEST(ParseColour, DigitsAreReadByLength) {
-    const std::vector<std::pair<std::string, int32_t>> cases = {
-        {"#FF0000", 255},
-        {"#00FF00", 65280},
-        {"#0000FF", 16711680},
-        {"#FF8000", 33023},
-        {"#ff8000", 33023},
-        {"#FFF", 4095},
-        {"", 0},
-        {"#", 0},
-        {"#12", 0x12},
-        {"#1234", 0x3412},
-        {"#12345", 0x053412},
-        {"#1234567", 0},
-        {"#GG0000", 0},
-        {"x102030", 0x302010},
-        {"配FF0000", 255},
-    };
-    for (const auto& [text, colour] : cases) EXPECT_EQ(ConfigStore::ParseColour(text), colour) << text;
 }
 
 TEST_F(DefaultsTest, DefaultLightsFollowTheEnabledModes) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../store/StoreTestSupport.h"
+#include "catalog/DeviceDescription.h"
 #include "store/ConfigStore.h"
 #include "store/FactoryReset.h"
 #include "store/ProfileSetup.h"
@@ -32,8 +33,9 @@ class ProfileSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_store.OpenDatabase(m_folder.Folder(), "corvatt_v1"));
-        m_model.install_folder = std::string(CORVATT_TEST_FIXTURES) + "/store/";
-        m_model.model_key = "full";  // dpi_index 3, report_rate 1, ...
+        DeviceDescription description;  // dpi_index 3, report_rate 1, ...
+        ASSERT_TRUE(description.Read(std::string(CORVATT_TEST_FIXTURES) + "/store/device/full.xml"));
+        m_model.defaults = description.defaults;
     }
 
     std::string Value(int profile, const std::string& key) {
@@ -76,7 +78,9 @@ TEST_F(ProfileSetupTest, FirstStartCreatesFourProfilesWithTheModelDefaults) {
 }
 
 TEST_F(ProfileSetupTest, MissingDescriptionStillGivesFourProfilesWithBuiltInDefaults) {
-    m_model.model_key = "no_such_model";
+    DeviceDescription description;
+    EXPECT_FALSE(description.Read(std::string(CORVATT_TEST_FIXTURES) + "/store/device/no_such_model.xml"));
+    m_model.defaults = description.defaults;
     ProfileSetup setup(m_store, English);
     EXPECT_EQ(setup.Run(m_model), 1);
     EXPECT_EQ(CountRows(m_store.Path(), "t_profile_data"), 4);
