@@ -7,6 +7,7 @@
 #include "common/text/Text.h"
 #include "common/ui/DPIControl.h"
 #include "common/ui/DPISlider.h"
+#include "common/ui/CRadioButton.h"
 #include "common/ui/MComboBox.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/ReporteCtrl.h"
@@ -193,4 +194,36 @@ TEST_F(DpiPageLiveTest, TrayMenuDrivesTheVirtualMouse) {
 }
 
 }  // namespace
+TEST_F(DpiPageLiveTest, FactoryResetShowsWhatTheStoreHolds) {
+    OpenDpiPage("v1-wired", kV1);
+    const int id = m_sim->PluggedIds().front();
+    // The user changes the stage count, the report rate and the lift-off distance.
+    m_window->GetControl<dui::MComboBox>(120)->ChooseItem(1);  // two stages
+    auto* rates = m_window->GetControl<dui::ReporteCtrl>(125);
+    rates->Choose(rates->GetItemCount() - 1);
+    m_window->GetControl<dui::CRadioButton>(130)->Click();
+    ASSERT_TRUE(WaitFor([&] { return Mouse(id).dpi_count == 2; }));
+    Settle();
+    ASSERT_EQ(Stored("dpi_count"), "2");
+    ASSERT_EQ(Stored("liftoff_height"), "2");
+    const std::string changed_rate = Stored("report_rate");
+
+    m_window->Session().QueueTask(DeviceTask::kFactoryReset);
+    ASSERT_TRUE(WaitFor([&] { return m_sim->State(id)->factory_resets == 1; }));
+    Settle();
+    ASSERT_NE(Stored("dpi_count"), "2") << "the reset gives the model's stage count";
+    (void)changed_rate;
+
+    // Every control shows what the store holds after the reset.
+    EXPECT_EQ(Stages()->GetItemCount(), text::ToInt(Stored("dpi_count")));
+    EXPECT_EQ(Stages()->GetSelectItem(), text::ToInt(Stored("dpi_index")));
+    for (int stage = 0; stage < Stages()->GetItemCount(); ++stage) {
+        EXPECT_EQ(Stages()->GetDPIValue(stage), text::ToInt(Stored(text::Format("dpi_group%d_value", stage)))) << stage;
+    }
+    EXPECT_EQ(rates->GetSelectCode(), text::ToInt(Stored("report_rate")));
+    const bool high = Stored("liftoff_height") == "2";
+    EXPECT_EQ(m_window->GetControl<dui::CRadioButton>(130)->GetCheck(), high);
+    EXPECT_EQ(m_window->GetControl<dui::CRadioButton>(129)->GetCheck(), !high);
+}
+
 }  // namespace corvatt
