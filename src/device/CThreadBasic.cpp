@@ -1,5 +1,7 @@
 #include "device/CThreadBasic.h"
 
+#include <pthread.h>
+
 #include "device/TaskQueue.h"
 
 namespace corvatt {
@@ -28,8 +30,11 @@ bool DoneEvent::IsSignalled() const {
 }
 
 CThreadBasic::~CThreadBasic() {
-    // Safety net only: the derived part is gone by now, so derived classes join
-    // in their own destructor.
+    // Safety net only: the derived part is gone by now (the queue may be too), so
+    // derived classes join in their own destructor.
+    if (!m_thread.joinable()) {
+        return;
+    }
     m_running.store(0);
     if (m_queue != nullptr) {
         m_queue->Wake();
@@ -57,6 +62,7 @@ bool CThreadBasic::Start(bool loop_mode, std::chrono::milliseconds interval) {
             .count());
     m_done.Reset();
     m_thread = std::thread(&CThreadBasic::ThreadProc, this);
+    pthread_setname_np(m_thread.native_handle(), "device worker");
     return true;
 }
 

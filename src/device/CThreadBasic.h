@@ -44,10 +44,12 @@ public:
     CThreadBasic(const CThreadBasic&) = delete;
     CThreadBasic& operator=(const CThreadBasic&) = delete;
 
-    // Loop mode 1, interval 2 ms. False when a worker already runs.
+    // Loop mode 1, interval 2 ms. False when a worker already runs. The thread is named
+    // "device worker".
     bool StartWorker();
     bool Start(bool loop_mode, std::chrono::milliseconds interval);
-    // Clears running, wakes the wait, waits at most 1000 ms for the thread to end.
+    // Clears running, wakes the wait (the queue's Wake, which also runs its push hook),
+    // waits at most 1000 ms for the thread to end.
     // True when it ended in time (it is then joined).
     bool StopWorker(std::chrono::milliseconds max_wait = kStopWait);
     // Waits without limit for the thread to end and joins it.

@@ -170,12 +170,15 @@ int DeviceManager::ReadReport(HidHandle* handle, std::uint8_t* data, std::size_t
 }
 
 bool DeviceManager::ReadInterruptible(HidHandle* handle, std::uint8_t* data, std::size_t len, int timeout_ms) {
-    for (int waited = 0; waited < timeout_ms; waited += kIdleReadSliceMs) {
+    // A read that WakeIdleRead can end waits in one piece; others are cut into slices so
+    // that the interrupt is seen within one slice.
+    const int slice = handle->CanWakeIdleRead() ? timeout_ms : kIdleReadSliceMs;
+    for (int waited = 0; waited < timeout_ms; waited += slice) {
         if (m_type_change_waiting.load() > 0 || (m_read_interrupt && m_read_interrupt())) {
             return false;
         }
         bool woken = false;
-        const int n = handle->ReadIdle(data, len, std::min(kIdleReadSliceMs, timeout_ms - waited), woken);
+        const int n = handle->ReadIdle(data, len, std::min(slice, timeout_ms - waited), woken);
         if (woken) {
             return false;
         }

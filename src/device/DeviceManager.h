@@ -56,8 +56,9 @@ public:
 
     // Replaces the pauses (500 ms retry, upgrade retries); tests use a virtual clock.
     void SetSleepFunction(SleepFunction sleep);
-    // The idle read (ReadDeviceReport) runs in 10 ms slices and ends early once
-    // this returns true (for example: a task is queued). Set before the worker starts.
+    // The idle read (ReadDeviceReport) ends early once this returns true (for example:
+    // a task is queued). It is checked before the read and, on a handle whose idle read
+    // cannot be woken, between its 10 ms slices. Set before the worker starts.
     void SetReadInterrupt(std::function<bool()> interrupted);
     // Ends a waiting idle read now (call it after queuing a task). Any thread.
     void WakeIdleRead();

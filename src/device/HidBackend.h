@@ -39,6 +39,9 @@ public:
         woken = false;
         return Read(data, len, timeout_ms);
     }
+    // True when WakeReaders really ends ReadIdle; the idle read then waits its whole
+    // time in one call instead of in short slices.
+    virtual bool CanWakeIdleRead() const { return false; }
 
     // The interface's product string, UTF-8; empty when it has none.
     virtual std::string ProductString() = 0;
@@ -59,7 +62,8 @@ public:
     virtual bool ReadReportDescriptor(const std::string& path, std::vector<std::uint8_t>& descriptor) = 0;
 
     // Ends the ReadIdle calls waiting on this back end's handles. Any thread.
-    // Back ends that cannot do so ignore it (their idle reads run in short slices).
+    // Back ends that cannot do so ignore it (their handles' CanWakeIdleRead is false and
+    // their idle reads run in short slices).
     virtual void WakeReaders() {}
 };
 

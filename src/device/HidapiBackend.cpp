@@ -1,5 +1,6 @@
 #include "device/HidapiBackend.h"
 
+#include <fcntl.h>
 #include <hidapi/hidapi.h>
 
 #include <cctype>
@@ -33,31 +34,6 @@ std::string WideToUtf8(const wchar_t* text, std::size_t max_chars) {
     return out;
 }
 
-class HidapiHandle : public HidHandle {
-public:
-    explicit HidapiHandle(hid_device* device) : m_device(device) {}
-    ~HidapiHandle() override { hid_close(m_device); }
-    HidapiHandle(const HidapiHandle&) = delete;
-    HidapiHandle& operator=(const HidapiHandle&) = delete;
-
-    int Write(const std::uint8_t* data, std::size_t len) override { return hid_write(m_device, data, len); }
-
-    int Read(std::uint8_t* data, std::size_t len, int timeout_ms) override {
-        return hid_read_timeout(m_device, data, len, timeout_ms);
-    }
-
-    std::string ProductString() override {
-        wchar_t text[512] = {};
-        if (hid_get_product_string(m_device, text, 512) != 0) {
-            return {};
-        }
-        return WideToUtf8(text, 511);
-    }
-
-private:
-    hid_device* m_device;
-};
-
 }  // namespace
 
 HidapiBackend::~HidapiBackend() {
@@ -66,6 +42,8 @@ HidapiBackend::~HidapiBackend() {
         hid_exit();
     }
 }
+
+void HidapiBackend::WakeReaders() { m_wake->Signal(); }
 
 bool HidapiBackend::EnsureInit() {
     std::lock_guard lock(m_mutex);
@@ -105,11 +83,20 @@ std::unique_ptr<HidHandle> HidapiBackend::Open(const std::string& path) {
     if (path.empty() || !EnsureInit()) {
         return nullptr;
     }
+    // hidapi checks the node and gives the product string; the reports then go through a
+    // descriptor of our own, whose idle reads WakeReaders can end.
     hid_device* device = hid_open_path(path.c_str());
     if (device == nullptr) {
         return nullptr;
     }
-    return std::make_unique<HidapiHandle>(device);
+    wchar_t text[512] = {};
+    const std::string product = hid_get_product_string(device, text, 512) == 0 ? WideToUtf8(text, 511) : "";
+    hid_close(device);
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::make_unique<HidrawHandle>(fd, m_wake, product);
 }
 
 std::string HidapiBackend::HidrawNodeName(const std::string& path) {

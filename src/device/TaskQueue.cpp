@@ -56,6 +56,9 @@ void TaskQueue::Wake() {
         ++m_wake_count;
     }
     m_cv.notify_all();
+    if (m_push_hook) {
+        m_push_hook();
+    }
 }
 
 bool TaskDispatcher::Set(int code, Operation operation) {

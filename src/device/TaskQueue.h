@@ -19,7 +19,7 @@ class TaskQueue {
 public:
     static constexpr std::chrono::milliseconds kForever{-1};
 
-    // Called after every Push, outside the queue's lock (e.g. to wake an idle
+    // Called after every Push and Wake, outside the queue's lock (e.g. to wake an idle
     // device read). Set before other threads use the queue.
     void SetPushHook(std::function<void()> hook) { m_push_hook = std::move(hook); }
 
@@ -35,7 +35,8 @@ public:
     // limit). Returns at once when a code is already queued. True when a code is queued.
     bool WaitFor(std::chrono::milliseconds max, const std::function<bool()>& stop = nullptr);
 
-    // Ends every current WaitFor (for example after the owner cleared a stop flag).
+    // Ends every current WaitFor (for example after the owner cleared a stop flag), then
+    // calls the push hook.
     void Wake();
 
 private:

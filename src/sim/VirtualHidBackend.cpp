@@ -71,6 +71,7 @@ struct VirtualHidBackend::Core {
     const std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
     DeviceChangeHook hook;
     bool wake_pending = false;  // ends the current or next idle read
+    bool idle_wake = true;      // WakeReaders ends idle reads
 
     std::int64_t Now() const {
         if (virtual_time) {
@@ -250,7 +251,11 @@ public:
     }
     int ReadIdle(std::uint8_t* data, std::size_t len, int timeout_ms, bool& woken) override {
         woken = false;
-        return m_core->Read(m_id, m_interface, data, len, timeout_ms, &woken);
+        return m_core->Read(m_id, m_interface, data, len, timeout_ms, CanWakeIdleRead() ? &woken : nullptr);
+    }
+    bool CanWakeIdleRead() const override {
+        std::lock_guard lock(m_core->mutex);
+        return m_core->idle_wake;
     }
     std::string ProductString() override { return m_product; }
 
@@ -550,6 +555,11 @@ std::optional<VirtualMouseState> VirtualHidBackend::State(int id) const {
         return std::nullopt;
     }
     return device->mouse->State();
+}
+
+void VirtualHidBackend::SetIdleReadWake(bool on) {
+    std::lock_guard lock(m_core->mutex);
+    m_core->idle_wake = on;
 }
 
 void VirtualHidBackend::SetVirtualTime(bool on) {

@@ -90,6 +90,10 @@ public:
     // A copy of the device's state.
     std::optional<VirtualMouseState> State(int id) const;
 
+    // On (the default): WakeReaders ends the handles' idle reads, which then wait in one
+    // piece. Off: they behave like a back end that cannot be woken.
+    void SetIdleReadWake(bool on);
+
     void SetVirtualTime(bool on);
     void AdvanceTime(std::chrono::milliseconds ms);
     // Milliseconds on the back end's clock (virtual or real since creation).

@@ -470,9 +470,11 @@ TEST_F(SimFixture, IdleReadEndsEarlyWhenInterrupted) {
 
     int checks = 0;
     dm.SetReadInterrupt([&] { return ++checks > 3; });
+    sim->SetIdleReadWake(false);  // the interrupt is then checked between slices
     start = sim->NowMs();
     EXPECT_FALSE(dm.ReadDeviceReport(report.data(), type));
     EXPECT_EQ(sim->NowMs() - start, 30) << "three 10 ms slices, then the interrupt";
+    sim->SetIdleReadWake(true);
 
     dm.SetReadInterrupt(nullptr);
     dm.WakeIdleRead();  // a wake with no idle read waiting ...
@@ -492,6 +494,32 @@ TEST_F(SimFixture, IdleReadEndsEarlyWhenInterrupted) {
 
     dm.SetOpen(false);
     EXPECT_FALSE(dm.ReadDeviceReport(report.data(), type));
+}
+
+TEST_F(SimFixture, IdleReadWaitsInOnePieceOnlyWhenItCanBeWoken) {
+    sim->Plug("v1-wired");
+    Rescan();
+    dm.SetCurrentType(102);
+    struct Case {
+        bool wakeable;
+        int interrupt_checks;  // one before each read
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 10}}) {
+        SCOPED_TRACE(c.wakeable ? "wakeable" : "not wakeable");
+        sim->SetIdleReadWake(c.wakeable);
+        int checks = 0;
+        dm.SetReadInterrupt([&] {
+            ++checks;
+            return false;
+        });
+        InfoBlock report{};
+        int type = 0;
+        const std::int64_t start = sim->NowMs();
+        EXPECT_FALSE(dm.ReadDeviceReport(report.data(), type));
+        EXPECT_EQ(sim->NowMs() - start, 100);
+        EXPECT_EQ(checks, c.interrupt_checks);
+    }
+    dm.SetReadInterrupt(nullptr);
 }
 
 TEST_F(SimFixture, ReportsGoToTheLogAtTheHighestVerbosity) {

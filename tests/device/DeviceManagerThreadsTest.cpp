@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -156,6 +158,123 @@ private:
     DeviceManager& m_dm;
     TaskQueue& m_queue;
 };
+
+// One interface whose idle read waits (up to 30 s) until WakeReaders ends it; it records
+// how each idle read ended.
+class WakeOnlyBackend : public HidBackend {
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool wake_pending = false;
+        int idle_reads = 0;  // started
+        std::vector<int> timeouts;
+        std::vector<bool> woken;
+    };
+
+    std::vector<HidDeviceInfo> Enumerate() override {
+        HidDeviceInfo info;
+        info.path = "wake-only";
+        info.vendor_id = 0x1209;
+        info.product_id = 0x0001;
+        info.usage_page = 0xFF01;
+        info.usage = 0x0010;
+        return {info};
+    }
+    std::unique_ptr<HidHandle> Open(const std::string& path) override {
+        return path == "wake-only" ? std::make_unique<Handle>(m_shared) : nullptr;
+    }
+    bool ReadReportDescriptor(const std::string&, std::vector<std::uint8_t>&) override { return false; }
+    void WakeReaders() override {
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->wake_pending = true;
+        }
+        m_shared->cv.notify_all();
+    }
+
+    // Waits until an idle read has started (bounded).
+    bool WaitForIdleRead(int count) {
+        std::unique_lock lock(m_shared->mutex);
+        return m_shared->cv.wait_for(lock, 5s, [&] { return m_shared->idle_reads >= count; });
+    }
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+
+private:
+    class Handle : public HidHandle {
+    public:
+        explicit Handle(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+        int Write(const std::uint8_t*, std::size_t len) override { return static_cast<int>(len); }
+        int Read(std::uint8_t* data, std::size_t len, int) override {
+            // the information reply: byte 1 = 0, identity "CV01"
+            std::fill_n(data, len, 0);
+            std::copy_n("CV01", 4, data + 4);
+            return static_cast<int>(len);
+        }
+        int ReadIdle(std::uint8_t*, std::size_t, int timeout_ms, bool& woken) override {
+            std::unique_lock lock(m_shared->mutex);
+            ++m_shared->idle_reads;
+            m_shared->timeouts.push_back(timeout_ms);
+            m_shared->cv.notify_all();
+            woken = m_shared->cv.wait_for(lock, 30s, [&] { return m_shared->wake_pending; });
+            m_shared->wake_pending = false;
+            m_shared->woken.push_back(woken);
+            return 0;
+        }
+        bool CanWakeIdleRead() const override { return true; }
+        std::string ProductString() override { return "wake-only"; }
+
+    private:
+        std::shared_ptr<Shared> m_shared;
+    };
+};
+
+struct WakeOnlyRig {
+    WakeOnlyRig() {
+        dm.AddBackend(backend);
+        dm.AddSupportedId(0x1209, 0x0001, 102, 0, "CV01");
+        dm.EnumerateDevice();
+        dm.SetOpen(true);
+        dm.SetCurrentType(102);
+    }
+    std::shared_ptr<WakeOnlyBackend> backend = std::make_shared<WakeOnlyBackend>();
+    DeviceManager dm;
+};
+
+TEST(DeviceWorker, AQueuedCodeEndsTheWholeIdleRead) {
+    WakeOnlyRig rig;
+    TaskQueue queue;
+    rig.dm.SetReadInterrupt([&] { return !queue.Empty(); });
+    queue.SetPushHook([&] { rig.dm.WakeIdleRead(); });
+    bool read = true;
+    std::thread worker([&] {
+        std::uint8_t report[65] = {};
+        int type = 0;
+        read = rig.dm.ReadDeviceReport(report, type);
+    });
+    ASSERT_TRUE(rig.backend->WaitForIdleRead(1));
+    queue.Push(DeviceTask::kSendDpiStages);
+    worker.join();
+    rig.dm.SetReadInterrupt(nullptr);
+    EXPECT_FALSE(read);
+    std::lock_guard lock(rig.backend->m_shared->mutex);
+    EXPECT_EQ(rig.backend->m_shared->timeouts, (std::vector<int>{100})) << "one read for the whole wait";
+    EXPECT_EQ(rig.backend->m_shared->woken, (std::vector<bool>{true}));
+}
+
+TEST(DeviceWorker, StopEndsTheIdleReadOfTheRunningStep) {
+    WakeOnlyRig rig;
+    TaskQueue queue;
+    {
+        PollingWorker worker(rig.dm, queue);
+        ASSERT_TRUE(worker.StartWorker());
+        ASSERT_TRUE(rig.backend->WaitForIdleRead(1));
+        EXPECT_TRUE(worker.StopWorker()) << "the stop's wake reaches the read (else it waits 30 s)";
+    }
+    std::lock_guard lock(rig.backend->m_shared->mutex);
+    ASSERT_FALSE(rig.backend->m_shared->woken.empty());
+    EXPECT_TRUE(rig.backend->m_shared->woken.back());
+}
 
 TEST(DeviceWorker, QueuedCodesReachTheDeviceWhileItIsPolled) {
     auto sim = std::make_shared<VirtualHidBackend>();  // real time

@@ -138,6 +138,35 @@ TEST_F(HostTest, DialogTimerAndDestroyStopTimers) {
     EXPECT_EQ(dlg.mtimer_ticks, 3);
 }
 
+TEST_F(HostTest, DialogTimerRunsOnlyWhileAHandlerUsesIt) {
+    MDialog plain;  // no OnMTimer of its own
+    plain.Create(nullptr, "MWindow", 0, {0, 0, 100, 100}, "Plain");
+    struct Case {
+        MDialog* dialog;
+        bool handled;
+    };
+    for (const Case& c : {Case{&dlg, true}, Case{&plain, false}}) {
+        SCOPED_TRACE(c.handled ? "with a handler" : "without a handler");
+        const std::size_t timers_before = host.TimerCount();
+        c.dialog->SetMTimer(10);
+        EXPECT_EQ(host.TimerCount(), timers_before + 1);
+        host.AdvanceClock(10);
+        EXPECT_EQ(c.dialog->IsMTimerActive(), c.handled);
+        EXPECT_EQ(host.TimerCount(), c.handled ? timers_before + 1 : timers_before);
+        EXPECT_EQ(c.dialog->GetMTimer(), 10) << "the period stays set";
+        c.dialog->SetMTimer(0);
+        EXPECT_FALSE(c.dialog->IsMTimerActive());
+        EXPECT_EQ(host.TimerCount(), timers_before);
+    }
+    EXPECT_EQ(dlg.mtimer_ticks, 1);
+
+    plain.SetMTimer(20);
+    EXPECT_TRUE(plain.IsMTimerActive()) << "setting the timer again starts it again";
+    host.AdvanceClock(20);
+    EXPECT_FALSE(plain.IsMTimerActive());
+    EXPECT_EQ(plain.GetMTimer(), 20);
+}
+
 TEST_F(HostTest, ModalRunsAreAnsweredFromTheScript) {
     LogDialog box;
     box.Create(&dlg, "MWindow", 0, {0, 0, 430, 230}, "MessageBox");

@@ -79,6 +79,8 @@ void MDialog::SetMTimer(int ms) {
     {
         std::lock_guard lock(UiLock());
         m_mtimer_ms = ms > 0 ? ms : 0;
+        m_mtimer_active = ms > 0;
+        m_mtimer_unhandled = false;
     }
     if (ms > 0) {
         SetTimer(kMTimerId, static_cast<unsigned>(ms));
@@ -90,6 +92,11 @@ void MDialog::SetMTimer(int ms) {
 int MDialog::GetMTimer() const {
     std::lock_guard lock(UiLock());
     return m_mtimer_ms;
+}
+
+bool MDialog::IsMTimerActive() const {
+    std::lock_guard lock(UiLock());
+    return m_mtimer_active;
 }
 
 bool MDialog::LoadBKImage(std::string_view name) {
@@ -180,7 +187,20 @@ void MDialog::OnCreate() { OnInitDialog(); }
 void MDialog::OnSize() { UISize(); }
 
 void MDialog::OnTimer(unsigned id) {
-    if (id == kMTimerId) OnMTimer();
+    if (id != kMTimerId) return;
+    OnMTimer();
+    bool stop = false;
+    {
+        std::lock_guard lock(UiLock());
+        stop = m_mtimer_unhandled && m_mtimer_active;
+        if (stop) m_mtimer_active = false;
+    }
+    if (stop) KillTimer(kMTimerId);
+}
+
+void MDialog::OnMTimer() {
+    std::lock_guard lock(UiLock());
+    m_mtimer_unhandled = true;
 }
 
 }  // namespace corvatt::dui

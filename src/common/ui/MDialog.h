@@ -50,9 +50,13 @@ public:
     void DoCancel();
     void EndDialog(int code) { EndModal(code); }
 
-    // The dialog timer: OnMTimer() every ms milliseconds (0 stops it).
+    // The dialog timer: OnMTimer() every ms milliseconds (0 stops it). GetMTimer() reports the
+    // period that was set. A dialog without its own OnMTimer stops the underlying timer at the
+    // first tick (the base handler marks it unneeded), so an idle window does not wake for it.
     void SetMTimer(int ms);
     int GetMTimer() const;
+    // True while the underlying timer runs.
+    bool IsMTimerActive() const;
     static constexpr unsigned kMTimerId = 0x7FFF0001u;
 
     // Background image (skin name) and colours (ARGB, 0 = theme).
@@ -80,7 +84,8 @@ public:
     virtual void UISize() {}
     // Control notification (control id, event, parameter); nonzero = handled.
     virtual int OnMessage(int id, int event, intptr_t param);
-    virtual void OnMTimer() {}
+    // An override must not call the base: that stops the timer.
+    virtual void OnMTimer();
 
 protected:
     void OnCreate() override;
@@ -97,6 +102,8 @@ private:
     bool m_layered = false;
     int m_focus_id = 0;
     int m_mtimer_ms = 0;
+    bool m_mtimer_active = false;
+    bool m_mtimer_unhandled = false;  // set by the base OnMTimer
 };
 
 }  // namespace corvatt::dui
