@@ -59,10 +59,11 @@ void DeviceNotifications::OnReceiverStatus(const std::uint8_t* report, int devic
         m_tasks.ReadDeviceInfoAgain();
         m_events.SettingsReloaded(SettingsScope::kAll);
     } else {
-        m_state.connected = false;
         m_devices.SetOnlineState(device_type, 1, 0);
         m_devices.PollReceiverStatus();
         m_events.LinkChanged(link);
+        // Last, so that whoever waits on the flag finds the link's loss shown.
+        m_state.connected = false;
     }
 
     if (report[2] != 0) m_events.BatteryChanged({device_type, report[2], report[3], false, 0, 0});

@@ -104,7 +104,13 @@ void DeviceSession::Stop() {
 
 void DeviceSession::RunWorkerStep() {
     auto step = m_devices.LockStep();
-    if (m_dispatcher.RunNext(m_queue)) return;
+    if (!m_queue.Empty()) {
+        // Marked before the code leaves the queue, so that Settled() never sees neither.
+        m_task_running = true;
+        m_dispatcher.RunNext(m_queue);
+        m_task_running = false;
+        return;
+    }
     if (m_state.present.load()) m_notifications->PollNotifications();
 }
 
@@ -199,7 +205,10 @@ void DeviceSession::FactoryReset() {
     m_state.read_types.clear();
     m_store.ApplyDeviceDefaults(m_model, false);
     SetCurrentProfile(profile);
+    // The mouse has gone back to its own factory state: read it again, as after a re-open, so
+    // that the store, the mouse and every page agree at once.
     m_events.SettingsReloaded(SettingsScope::kAll);
+    if (m_protocol->ReadDeviceInfo()) m_events.SettingsReloaded(SettingsScope::kAll);
 }
 
 bool DeviceSession::EnsureProfiles() {

@@ -63,6 +63,8 @@ public:
     void QueueTask(int code) { m_queue.Push(code); }
     void QueueTask(DeviceTask task) { m_queue.Push(task); }
     TaskQueue& Queue() { return m_queue; }
+    // Nothing queued and no task running: what the worker was asked to do is done.
+    bool Settled() const { return m_queue.Empty() && !m_task_running.load(); }
 
     // Adds the back ends, queues the first rescan and the version check, starts the worker.
     void Start(const std::vector<std::shared_ptr<HidBackend>>& backends);
@@ -128,6 +130,7 @@ private:
 
     std::atomic<int> m_current_device_type{0};
     std::atomic<int> m_current_profile{1};
+    std::atomic<bool> m_task_running{false};
     DeviceState m_state;
     ModelContext m_model;  // changed by the worker, or by the UI thread between worker steps
     std::unique_ptr<ProtocolTasks> m_protocol;

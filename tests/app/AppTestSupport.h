@@ -107,10 +107,9 @@ protected:
         m_host.PumpMessages();
         return condition();
     }
-    // The queue is empty and the worker has had time to finish the step it took.
+    // Every queued task has run, and the UI thread has seen what it posted.
     void Settle() {
-        WaitFor([&] { return m_window->Session().Queue().Empty(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitFor([&] { return m_window->Session().Settled(); });
         m_host.PumpMessages();
     }
 

@@ -5,9 +5,9 @@
 #include "AppTestSupport.h"
 #include "app/DPIMsgDlg.h"
 #include "common/text/Text.h"
+#include "common/ui/CRadioButton.h"
 #include "common/ui/DPIControl.h"
 #include "common/ui/DPISlider.h"
-#include "common/ui/CRadioButton.h"
 #include "common/ui/MComboBox.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/ReporteCtrl.h"
@@ -113,7 +113,6 @@ TEST_F(DpiPageLiveTest, V2HasSevenRatesItsSensorAndOnlyTheLiftOffGroup) {
     EXPECT_FALSE(m_window->GetControl(139)->IsVisible());
     EXPECT_TRUE(std::filesystem::exists(m_data.Path() + "/db/corvatt_v2_data1.db"));
     // The choice holds once the worker has settled.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     Settle();
     EXPECT_EQ(m_window->Session().CurrentDeviceType(), kV2);
     EXPECT_EQ(m_window->Session().State().Info().sensor.sensor_code, 150);
@@ -125,8 +124,7 @@ TEST_F(DpiPageLiveTest, ReceiverLinkLostAndBackChangesTheView) {
     ASSERT_TRUE(m_window->Session().DeviceConnected());
 
     ASSERT_TRUE(m_sim->SetMouseOn(id, false));
-    ASSERT_TRUE(WaitFor([&] { return !m_window->Session().DeviceConnected(); }));
-    Settle();
+    ASSERT_TRUE(WaitFor([&] { return !m_window->Session().DeviceConnected() && Shown(58); }));
     EXPECT_EQ(Caption(), GetLanguageText(50));
     EXPECT_FALSE(Shown(48));
     EXPECT_TRUE(Shown(49));
@@ -135,8 +133,7 @@ TEST_F(DpiPageLiveTest, ReceiverLinkLostAndBackChangesTheView) {
     EXPECT_FALSE(Shown(57));
 
     ASSERT_TRUE(m_sim->SetMouseOn(id, true));
-    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DeviceConnected(); }));
-    Settle();
+    ASSERT_TRUE(WaitFor([&] { return m_window->Session().DeviceConnected() && Shown(50); }));
     EXPECT_EQ(Caption(), GetLanguageText(52));
     EXPECT_TRUE(Shown(48));
     EXPECT_EQ(m_window->GetControl<dui::MTabCtrl>(48)->GetSelectItem(), 1);
@@ -206,13 +203,15 @@ TEST_F(DpiPageLiveTest, FactoryResetShowsWhatTheStoreHolds) {
     Settle();
     ASSERT_EQ(Stored("dpi_count"), "2");
     ASSERT_EQ(Stored("liftoff_height"), "2");
-    const std::string changed_rate = Stored("report_rate");
 
     m_window->Session().QueueTask(DeviceTask::kFactoryReset);
     ASSERT_TRUE(WaitFor([&] { return m_sim->State(id)->factory_resets == 1; }));
     Settle();
-    ASSERT_NE(Stored("dpi_count"), "2") << "the reset gives the model's stage count";
-    (void)changed_rate;
+    // The mouse went back to its own factory state, and the store holds what it holds.
+    const VirtualSettings mouse = Mouse(id);
+    EXPECT_EQ(Stored("dpi_count"), text::Format("%d", mouse.dpi_count));
+    EXPECT_EQ(Stored("report_rate"), text::Format("%d", mouse.report_rate));
+    EXPECT_EQ(Stored("liftoff_height"), text::Format("%d", mouse.liftoff));
 
     // Every control shows what the store holds after the reset.
     EXPECT_EQ(Stages()->GetItemCount(), text::ToInt(Stored("dpi_count")));

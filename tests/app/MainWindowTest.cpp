@@ -44,10 +44,9 @@ protected:
         m_window->MWindow::Create(nullptr, "MWindow", dui::WS_POPUP | dui::WS_VISIBLE, {0, 0, 1300, 788}, "Corvatt");
         // The worker's first rescan (no devices here) decides the view; the tests start after it.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!m_window->Session().Queue().Empty() && std::chrono::steady_clock::now() < end) {
+        while (!m_window->Session().Settled() && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         m_host.PumpMessages();
     }
 
