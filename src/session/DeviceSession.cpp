@@ -84,10 +84,7 @@ void DeviceSession::Start(const std::vector<std::shared_ptr<HidBackend>>& backen
     // Until a device is known the remembered type is the default.
     if (m_settings.registry) WriteRegistryInt(kDeviceTypeValue, kDefaultDeviceType);
     m_store.SetDataFolder(m_settings.data_folder);
-    for (const auto& backend : backends) {
-        m_devices.AddBackend(backend);
-        m_backends.push_back(backend);
-    }
+    AddBackends(backends);
     QueueTask(DeviceTask::kFullRescan);
     QueueTask(DeviceTask::kSoftwareVersionCheck);
     if (IsRunning()) return;
@@ -95,6 +92,13 @@ void DeviceSession::Start(const std::vector<std::shared_ptr<HidBackend>>& backen
     m_devices.SetReadInterrupt([this] { return !m_queue.Empty() || !IsRunning(); });
     m_queue.SetPushHook([this] { m_devices.WakeIdleRead(); });
     StartWorker();
+}
+
+void DeviceSession::AddBackends(const std::vector<std::shared_ptr<HidBackend>>& backends) {
+    for (const auto& backend : backends) {
+        m_devices.AddBackend(backend);
+        m_backends.push_back(backend);
+    }
 }
 
 void DeviceSession::Stop() {

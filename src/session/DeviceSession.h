@@ -66,6 +66,8 @@ public:
     // Nothing queued and no task running: what the worker was asked to do is done.
     bool Settled() const { return m_queue.Empty() && !m_task_running.load(); }
 
+    // Adds the back ends to the device manager (removed again when the session goes).
+    void AddBackends(const std::vector<std::shared_ptr<HidBackend>>& backends);
     // Adds the back ends, queues the first rescan and the version check, starts the worker.
     void Start(const std::vector<std::shared_ptr<HidBackend>>& backends);
     // Stops the worker (waiting at most 1000 ms) and forgets the catalogue's identifiers.
