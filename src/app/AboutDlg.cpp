@@ -23,8 +23,6 @@ constexpr int kBottomFontSize = 13;
 
 AboutDlg::AboutDlg(DeviceManager& devices) : m_devices(devices) {}
 
-AboutDlg::AboutDlg() : AboutDlg(DeviceManager::Instance()) {}
-
 int AboutDlg::Run(dui::MWindow* owner) {
     if (!Create(owner, "MWindow", dui::WS_POPUP, {0, 0, kWidth, kHeight}, kWindowName)) return -1;
     CenterWindow();

@@ -24,7 +24,6 @@ public:
 
     // The version is read from devices when the window is built.
     explicit AboutDlg(DeviceManager& devices);
-    AboutDlg();
 
     // Creates the window over owner, centred, runs it modally and destroys it.
     // Returns the modal result (-1 when it could not run).

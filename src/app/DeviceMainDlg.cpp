@@ -490,7 +490,7 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
                 return 0;
             }
             if (wparam == kMenuAbout) {
-                AboutDlg about;
+                AboutDlg about(m_session->Devices());
                 about.Run(this);
                 return 0;
             }

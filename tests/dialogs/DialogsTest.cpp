@@ -470,7 +470,7 @@ TEST_F(About, ReceiverAloneGivesZero) {
 }
 
 TEST_F(About, ProcessDeviceManagerWithoutDevicesGivesZero) {
-    AboutDlg about;
+    AboutDlg about(DeviceManager::Instance());
     EXPECT_EQ(RunAbout(about).version1, "Version: v0.0");
 }
 
