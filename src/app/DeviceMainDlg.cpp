@@ -386,8 +386,10 @@ void DeviceMainDlg::CloseSettingsPage() {
 }
 
 void DeviceMainDlg::CloseSettingsPageIfOpen() {
-    if (!GetControl(kSettingsPage)->IsVisible()) return;
-    GetControl(kSettingsPage)->SetVisible(false);
+    // Called from the worker too, which may still be ending its step while the window goes.
+    dui::MControl* page = GetControl(kSettingsPage);
+    if (!page || !page->IsVisible()) return;
+    page->SetVisible(false);
     GetControl(kSettingsButton)->SetVisible(true);
     GetControl(kMaximizeButton)->SetVisible(true);
     // The refresh has set the view; nothing from before the page comes back.

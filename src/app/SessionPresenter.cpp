@@ -110,8 +110,10 @@ void SessionPresenter::LinkChanged(const LinkEvent& link) {
     for (const auto& page : m_window.Pages()) page->OnLinkLost();
     // Other devices still online keep the list on the screen.
     const bool others = list && list->GetOnlineDevCount() >= 1;
-    for (int id : {kNoDevicePicture, kNoDeviceText}) m_window.GetControl(id)->SetVisible(!others);
-    m_window.GetControl(kDeviceList)->SetVisible(others);
+    for (int id : {kNoDevicePicture, kNoDeviceText}) {
+        if (auto* control = m_window.GetControl(id)) control->SetVisible(!others);
+    }
+    if (list) list->SetVisible(others);
 }
 
 void SessionPresenter::LinkFailed(const LinkFailureEvent& failure) {
