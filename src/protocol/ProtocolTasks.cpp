@@ -128,18 +128,7 @@ void ProtocolTasks::ReadSettingsBack(const SensorCaps& sensor) {
         }
     }
 
-    OutputReport lighting = BuildReadRequest(command::kReadLighting);
-    if (Exchange(lighting)) {
-        const int mode = lighting[4];
-        m_state.light_mode = mode;
-        m_store.SetActiveLight(Profile(), mode);
-        LightRecord light;
-        if (m_store.GetLight(Profile(), mode, light)) {
-            light.brightness = lighting[5] >> 4;
-            light.speed = lighting[5] & 0x0F;
-            m_store.UpdateLight(mode, light);
-        }
-    }
+    ReadLightingBack();
 
     OutputReport options = BuildReadRequest(command::kReadSensorOptions);
     if (Exchange(options)) {
@@ -154,6 +143,21 @@ void ProtocolTasks::ReadSettingsBack(const SensorCaps& sensor) {
         StoreInt(keys::kMoveCloseLight, power[6]);
         StoreInt(keys::kButtonRespondTime, power[7]);
     }
+}
+
+bool ProtocolTasks::ReadLightingBack() {
+    OutputReport lighting = BuildReadRequest(command::kReadLighting);
+    if (!Exchange(lighting)) return false;
+    const int mode = lighting[4];
+    m_state.light_mode = mode;
+    m_store.SetActiveLight(Profile(), mode);
+    LightRecord light;
+    if (m_store.GetLight(Profile(), mode, light)) {
+        light.brightness = lighting[5] >> 4;
+        light.speed = lighting[5] & 0x0F;
+        m_store.UpdateLight(mode, light);
+    }
+    return true;
 }
 
 void ProtocolTasks::ReadReceiverVersion() {
@@ -251,19 +255,7 @@ bool ProtocolTasks::ResetLighting() {
     OutputReport reset = BuildLightingResetReport();
     Exchange(reset);
     m_sleep(std::chrono::milliseconds(kLightingResetPauseMs));
-    OutputReport state = BuildReadRequest(command::kReadLighting);
-    const bool read = Exchange(state);
-    if (read) {
-        const int mode = state[4];
-        m_state.light_mode = mode;
-        m_store.SetActiveLight(Profile(), mode);
-        LightRecord light;
-        if (m_store.GetLight(Profile(), mode, light)) {
-            light.brightness = state[5] >> 4;
-            light.speed = state[5] & 0x0F;
-            m_store.UpdateLight(mode, light);
-        }
-    }
+    const bool read = ReadLightingBack();
     m_events.SettingsReloaded(SettingsScope::kLighting);
     return read;
 }

@@ -76,6 +76,8 @@ private:
     bool ReadInfo(bool first_read);
     void ReadSettingsBack(const SensorCaps& sensor);
     void ReadReceiverVersion();
+    // The active lighting mode with its brightness and speed, into the store (command 0x15).
+    bool ReadLightingBack();
     bool Exchange(OutputReport& report);
     // Sends a settings write; on failure logs the text (if any) and runs OnLinkFailure.
     bool SendSetting(OutputReport report, const char* failure_text);
