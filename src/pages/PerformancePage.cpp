@@ -40,6 +40,10 @@ constexpr int kTextSensorHeading = 504;
 constexpr int kTextResponseHeading = 505;
 constexpr int kTextPowerHeading = 506;
 constexpr int kTextStageCount = 507;
+// Names for a screen reader.
+constexpr int kTextDpiName = 140;
+constexpr int kTextStageName = 640;
+constexpr int kTextRateResetName = 641;
 constexpr int kTextDpiHelp = 521;
 constexpr int kTextRateHelp = 522;
 constexpr int kTextLiftOffHelp = 523;
@@ -143,17 +147,26 @@ void PerformancePage::CreateControls(dui::MControl* page) {
     w.GetControl(kDpiReset)->SetTooltip(text(kTextDpiResetCaption));
     label(kCountLabelRect, kTextStageCount, false)
         ->SetAlignment(dui::kAlignRight | dui::kAlignVCenter | dui::kAlignSingleLine);
-    w.Create<dui::DPIControl>(kDpiStages, kStagesRect, {}, 0, 0, page);
-    w.Create<dui::DPISlider>(kDpiSlider, kSliderRect, {}, 0, 0, page);
+    // Controls that show no name of their own carry one for a screen reader.
+    auto name = [&](dui::MControl* control, int text_id) {
+        control->SetAccessibleTextId(text_id);
+        control->SetAccessibleName(text(text_id));
+    };
+    auto* stages = w.Create<dui::DPIControl>(kDpiStages, kStagesRect, {}, 0, 0, page);
+    name(stages, kTextDpiHeading);
+    stages->SetAccessibleItemTextId(kTextStageName);
+    stages->SetAccessibleItemName(text(kTextStageName));
+    name(w.Create<dui::DPISlider>(kDpiSlider, kSliderRect, {}, 0, 0, page), kTextDpiName);
     auto* send = w.Create<dui::MButton>(kDpiSend, kSendRect, text(kTextSend), 0, 0, page);
     send->SetTextId(kTextSend);
     auto* count = w.Create<dui::MComboBox>(kStageCount, kCountRect, {}, 0, 0, page);
     for (int n = 1; n <= dui::DPIControl::kMaxStages - 2; ++n) count->AddItem(text::Format("%d", n), n);
+    name(count, kTextStageCount);
 
     label(kRateHeadingRect, kTextRateHeading, true);
     help(kRateHelp, kRateHelpRect, kTextRateHelp);
-    w.Create<dui::CImageButton>(kRateReset, kRateResetRect, kResetImage, 0, 0, page);
-    w.Create<dui::ReporteCtrl>(kReportRate, kRateRect, {}, 0, 0, page);
+    name(w.Create<dui::CImageButton>(kRateReset, kRateResetRect, kResetImage, 0, 0, page), kTextRateResetName);
+    name(w.Create<dui::ReporteCtrl>(kReportRate, kRateRect, {}, 0, 0, page), kTextRateHeading);
 
     m_lift_off_heading = label(kLiftOffHeadingRect, kTextLiftOffHeading, true);
     help(kLiftOffHelp, kLiftOffHelpRect, kTextLiftOffHelp);
@@ -171,12 +184,13 @@ void PerformancePage::CreateControls(dui::MControl* page) {
     }
 
     m_response_heading = label(kResponseHeadingRect, kTextResponseHeading, true);
-    w.Create<dui::NumberEdit>(kResponseTime, kResponseRect, {}, 0, 0, page);
+    name(w.Create<dui::NumberEdit>(kResponseTime, kResponseRect, {}, 0, 0, page), kTextResponseHeading);
     m_response_unit = label(kResponseUnitRect, kTextMilliseconds, false);
 
     label(kPowerHeadingRect, kTextPowerHeading, true);
 
     auto* sleep = w.Create<dui::MComboBox>(kSleepTime, kSleepRect, {}, 0, 0, page);
+    name(sleep, kTextPowerHeading);
     for (const SleepChoice& choice : kSleepChoices) {
         sleep->AddItem(text::Format(choice.format, text(kTextMinutes)), choice.data, kTextMinutes, choice.format);
     }
@@ -432,6 +446,7 @@ int PerformancePage::OnStages(int event, intptr_t param) {
         const int value = SnapTypedDpi(SensorCode(), text::ToInt(stages->GetEditText(stage)));
         stages->SetDPIValue(stage, value);
         ShowStageOnSlider(stage);
+        if (value == StoredInt(keys::DpiStageValue(stage))) return 1;  // typed back what is stored
         StoreInt(keys::DpiStageValue(stage), value);
         Queue(DeviceTask::kSendDpiStages);
         if (stage != m_last_stage.load()) {
@@ -542,6 +557,8 @@ int PerformancePage::OnResponseTimeTyped() {
     const int value = std::clamp(text::ToInt(typed), kResponseTimeMin, kResponseTimeMax);
     const std::string corrected = text::Format("%d", value);
     if (corrected != typed) edit->SetText(corrected);
+    const std::string stored = StoredText(keys::kButtonRespondTime);
+    if (!stored.empty() && text::ToInt(stored) == value) return 1;  // unchanged
     Store(keys::kButtonRespondTime, corrected);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "view/ButtonWidget.h"
 
+#include <QAccessibleActionInterface>
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -21,17 +23,6 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     ControlWidget::keyPressEvent(event);
-}
-
-void ButtonWidget::DrawFocus(QPainter& painter) {
-    if (!hasFocus()) return;
-    painter.save();
-    painter.setPen(QPen(theme::Accent(), 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    const double radius = std::min(8.0, r.height() / 2);
-    painter.drawRoundedRect(r, radius, radius);
-    painter.restore();
 }
 
 bool ButtonWidget::DrawImage(QPainter& painter) {
@@ -90,11 +81,16 @@ void ButtonWidget::Paint(QPainter& painter) {
         painter.drawRoundedRect(r, r.height() / 2 < 8 ? r.height() / 2 : 8, r.height() / 2 < 8 ? r.height() / 2 : 8);
     }
     TextWidget::DrawTitle(painter, rect().adjusted(8, 0, -8, 0), button);
-    DrawFocus(painter);
 }
 
 void ButtonWidget::Clicked(QPoint) {
     Deliver([](dui::MControl& control) { static_cast<dui::MButton&>(control).Click(); });
 }
+
+QAccessible::Role ButtonWidget::AccessibleRole() const { return QAccessible::Button; }
+
+QStringList ButtonWidget::AccessibleActions() const { return {QAccessibleActionInterface::pressAction()}; }
+
+void ButtonWidget::DoAccessibleAction(const QString&) { Clicked(rect().center()); }
 
 }  // namespace corvatt::view

@@ -11,13 +11,15 @@ class ButtonWidget : public ControlWidget {
 public:
     ButtonWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override;
+    QStringList AccessibleActions() const override;
+    void DoAccessibleAction(const QString& action) override;
+
 protected:
     void Paint(QPainter& painter) override;
     void Clicked(QPoint pos) override;
     // Space and Enter click a focused button.
     void keyPressEvent(QKeyEvent* event) override;
-    // A dotted ring while the button has the keyboard focus.
-    void DrawFocus(QPainter& painter);
     // Draws the state image; false when the button has none on disk.
     bool DrawImage(QPainter& painter);
 };

@@ -1,5 +1,7 @@
 #include "view/CheckButtonWidget.h"
 
+#include <QAccessibleActionInterface>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,11 +42,6 @@ void CheckButtonWidget::Paint(QPainter& painter) {
             painter.drawPath(tick);
         }
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(accent, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(-3, -3, 3, 3), radio ? d / 2 + 3 : 6, radio ? d / 2 + 3 : 6);
-    }
     TextWidget::DrawTitle(painter, rect().adjusted(static_cast<int>(d) + 10, 0, 0, 0), button);
 }
 
@@ -69,7 +66,34 @@ void ToggleButtonWidget::Paint(QPainter& painter) {
     }
     const QColor text = checked ? theme::Background() : theme::Text();
     TextWidget::DrawTitle(painter, rect().adjusted(8, 0, -8, 0), button, checked ? &text : nullptr);
-    DrawFocus(painter);
+}
+
+namespace {
+bool Checked(const dui::MControl& control) { return static_cast<const dui::CCheckButton&>(control).GetCheck(); }
+}  // namespace
+
+QAccessible::Role CheckButtonWidget::AccessibleRole() const {
+    const auto& button = static_cast<const dui::CCheckButton&>(Control());
+    return button.GetClickMode() == dui::CCheckButton::ClickMode::kRadio ? QAccessible::RadioButton
+                                                                         : QAccessible::CheckBox;
+}
+
+void CheckButtonWidget::AddAccessibleState(QAccessible::State& state) const {
+    state.checkable = true;
+    state.checked = Checked(Control());
+}
+
+QStringList CheckButtonWidget::AccessibleActions() const { return {QAccessibleActionInterface::toggleAction()}; }
+
+QAccessible::Role ToggleButtonWidget::AccessibleRole() const { return QAccessible::Button; }
+
+void ToggleButtonWidget::AddAccessibleState(QAccessible::State& state) const {
+    state.checkable = true;
+    state.checked = Checked(Control());
+}
+
+QStringList ToggleButtonWidget::AccessibleActions() const {
+    return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
 }
 
 }  // namespace corvatt::view

@@ -11,6 +11,10 @@ class CheckButtonWidget : public ButtonWidget {
 public:
     CheckButtonWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override;
+    void AddAccessibleState(QAccessible::State& state) const override;
+    QStringList AccessibleActions() const override;
+
 protected:
     void Paint(QPainter& painter) override;
 };
@@ -20,6 +24,10 @@ class ToggleButtonWidget : public ButtonWidget {
     Q_OBJECT
 public:
     using ButtonWidget::ButtonWidget;
+
+    QAccessible::Role AccessibleRole() const override;
+    void AddAccessibleState(QAccessible::State& state) const override;
+    QStringList AccessibleActions() const override;
 
 protected:
     void Paint(QPainter& painter) override;

@@ -19,6 +19,8 @@ class HelpButtonWidget : public ButtonWidget {
     Q_OBJECT
 public:
     using ButtonWidget::ButtonWidget;
+    // Named by its help text (the tool tip), not by its mark.
+    QString ShownText() const override { return {}; }
 
 protected:
     void Paint(QPainter& painter) override;

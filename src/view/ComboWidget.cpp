@@ -1,5 +1,7 @@
 #include "view/ComboWidget.h"
 
+#include <QAccessibleActionInterface>
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,6 +99,29 @@ void ComboWidget::keyPressEvent(QKeyEvent* event) {
         if (target != combo.GetCurSel()) combo.ChooseItem(target);
     });
     event->accept();
+}
+
+QString ComboWidget::AccessibleValue() const {
+    return theme::ToQt(static_cast<const dui::MComboBox&>(Control()).GetCurText());
+}
+
+void ComboWidget::AddAccessibleState(QAccessible::State& state) const {
+    state.expandable = true;
+    state.expanded = !m_popup.isNull();
+}
+
+QStringList ComboWidget::AccessibleActions() const { return {QAccessibleActionInterface::showMenuAction()}; }
+
+void ComboWidget::DoAccessibleAction(const QString&) { OpenPopup(); }
+
+int ComboWidget::ItemCount() const { return static_cast<const dui::MComboBox&>(Control()).GetItemCount(); }
+
+QString ComboWidget::ItemName(int index) const {
+    return theme::ToQt(static_cast<const dui::MComboBox&>(Control()).GetItemText(index));
+}
+
+bool ComboWidget::ItemSelected(int index) const {
+    return static_cast<const dui::MComboBox&>(Control()).GetCurSel() == index;
 }
 
 }  // namespace corvatt::view

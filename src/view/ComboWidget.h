@@ -15,6 +15,19 @@ class ComboWidget : public ControlWidget {
 public:
     ComboWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ComboBox; }
+    // Named by its tool tip or accessible name; the chosen text is its value.
+    QString ShownText() const override { return {}; }
+    QString AccessibleValue() const override;
+    void AddAccessibleState(QAccessible::State& state) const override;
+    QStringList AccessibleActions() const override;
+    void DoAccessibleAction(const QString& action) override;
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override { Choose(index); }
+
     void OpenPopup();
     ComboPopup* Popup() const { return m_popup; }
 

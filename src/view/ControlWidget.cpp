@@ -1,10 +1,13 @@
 #include "view/ControlWidget.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
+#include "common/ui/MControlFont.h"
 #include "common/ui/Manager.h"
 #include "view/Theme.h"
 #include "view/WidgetRegistry.h"
@@ -24,6 +27,45 @@ void ControlWidget::SyncFromModel() {
     const std::string tip = m_control.GetTooltip();
     setToolTip(theme::ToQt(tip));
     update();
+    if (QAccessible::isActive()) Announce();
+}
+
+void ControlWidget::Announce() {
+    const QString name = AccessibleName();
+    int value = 0, minimum = 0, maximum = 0;
+    const QString shown = AccessibleRange(value, minimum, maximum) ? QString::number(value) : AccessibleValue();
+    QAccessible::State state;
+    AddAccessibleState(state);
+    int selected = -1;
+    const int count = HasItems() ? ItemCount() : 0;
+    for (int i = 0; i < count && selected < 0; ++i) {
+        if (ItemSelected(i)) selected = i;
+    }
+    if (m_announced && name != m_said_name) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (m_announced && shown != m_said_value) {
+        QAccessibleValueChangeEvent event(this, shown);
+        if (AccessibleRange(value, minimum, maximum)) event.setValue(value);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (m_announced && state.checked != m_said_checked) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (m_announced && selected != m_said_selected && selected >= 0) {
+        QAccessibleEvent event(this, QAccessible::Selection);
+        event.setChild(selected);
+        QAccessible::updateAccessibility(&event);
+    }
+    m_announced = true;
+    m_said_name = name;
+    m_said_value = shown;
+    m_said_checked = state.checked;
+    m_said_selected = selected;
 }
 
 void ControlWidget::paintEvent(QPaintEvent*) {
@@ -33,6 +75,119 @@ void ControlWidget::paintEvent(QPaintEvent*) {
     std::lock_guard lock(dui::Manager::Instance().UiLock());
     if (!WidgetRegistry::Instance().IsAlive(m_serial)) return;
     Paint(painter);
+    if (hasFocus() && DrawsFocusRing()) {
+        const bool item = HasItems() && m_focus_item >= 0 && m_focus_item < ItemCount();
+        const QRect item_rect = item ? ItemRect(m_focus_item) : QRect();
+        DrawFocusRing(painter, item_rect.isEmpty() ? FocusRect() : QRectF(item_rect));
+    }
+}
+
+QRectF ControlWidget::FocusRect() const { return QRectF(rect()); }
+
+void ControlWidget::DrawFocusRing(QPainter& painter, QRectF around) const {
+    painter.save();
+    painter.setPen(QPen(theme::Accent(), 2));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF r = around.adjusted(1, 1, -1, -1);
+    const double radius = std::min(8.0, r.height() / 2);
+    painter.drawRoundedRect(r, radius, radius);
+    painter.restore();
+}
+
+QString ControlWidget::ShownText() const {
+    if (const auto* text = dynamic_cast<const dui::MControlFont*>(&m_control)) {
+        return theme::ToQt(text->GetTitle()).trimmed();
+    }
+    return {};
+}
+
+QString ControlWidget::AccessibleName() const {
+    QString name = ShownText();
+    if (name.isEmpty()) name = theme::ToQt(m_control.GetTooltip());
+    if (name.isEmpty()) name = theme::ToQt(m_control.GetAccessibleName());
+    return name;
+}
+
+void ControlWidget::AddAccessibleState(QAccessible::State& state) const {
+    if (HasItems()) state.multiSelectable = false;
+}
+
+void ControlWidget::SetFocusItem(int index) {
+    int count;
+    {
+        std::lock_guard lock(dui::Manager::Instance().UiLock());
+        count = ItemCount();
+    }
+    if (count <= 0) {
+        m_focus_item = -1;
+        return;
+    }
+    index = std::clamp(index, 0, count - 1);
+    if (index == m_focus_item) return;
+    m_focus_item = index;
+    update();
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ControlWidget::focusInEvent(QFocusEvent* event) {
+    if (HasItems()) {
+        int start = 0;
+        {
+            std::lock_guard lock(dui::Manager::Instance().UiLock());
+            const int count = ItemCount();
+            if (m_focus_item >= 0 && m_focus_item < count) {
+                start = m_focus_item;
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    if (ItemSelected(i)) {
+                        start = i;
+                        break;
+                    }
+                }
+            }
+        }
+        m_focus_item = -1;
+        SetFocusItem(start);
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ControlWidget::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void ControlWidget::keyPressEvent(QKeyEvent* event) {
+    if (!HasItems()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    int count;
+    {
+        std::lock_guard lock(dui::Manager::Instance().UiLock());
+        count = ItemCount();
+    }
+    const int focus = std::max(0, m_focus_item);
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: SetFocusItem(focus - 1); break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: SetFocusItem(focus + 1); break;
+        case Qt::Key_Home: SetFocusItem(0); break;
+        case Qt::Key_End: SetFocusItem(count - 1); break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_focus_item >= 0 && m_focus_item < count) ActivateItem(m_focus_item);
+            break;
+        default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void ControlWidget::enterEvent(QEnterEvent*) {
@@ -59,6 +214,17 @@ void ControlWidget::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     update();
     if (event->button() == Qt::LeftButton && was_pressed && rect().contains(event->pos())) {
+        if (HasItems()) {
+            // The keys go on from the item clicked.
+            int clicked = -1;
+            {
+                std::lock_guard lock(dui::Manager::Instance().UiLock());
+                for (int i = 0; i < ItemCount() && clicked < 0; ++i) {
+                    if (ItemRect(i).contains(event->pos())) clicked = i;
+                }
+            }
+            if (clicked >= 0) SetFocusItem(clicked);
+        }
         Clicked(event->pos());
     }
     event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <cstdint>
@@ -23,12 +24,53 @@ public:
     // Called by the host on the GUI thread with the UI lock held, when the control is dirty.
     virtual void SyncFromModel();
 
+    // What a screen reader is told; called with the UI lock held.
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::Client; }
+    // The text the control shows (empty when it shows none).
+    virtual QString ShownText() const;
+    // The shown text, else the tool tip, else the model's accessible name.
+    QString AccessibleName() const;
+    virtual QString AccessibleValue() const { return {}; }
+    virtual void AddAccessibleState(QAccessible::State& state) const;
+    virtual QStringList AccessibleActions() const { return {}; }
+    // Runs an action of AccessibleActions() (no lock held).
+    virtual void DoAccessibleAction(const QString& /*action*/) {}
+    // Sliders and progress bars: false when the control has no range.
+    virtual bool AccessibleRange(int& /*value*/, int& /*minimum*/, int& /*maximum*/) const { return false; }
+    virtual void SetAccessibleValue(int /*value*/) {}
+    // True when the widget's own child widgets are not shown to a screen reader.
+    virtual bool AccessibleLeaf() const { return false; }
+
+    // Items (list rows, tabs, DPI stages, report rates): children for a screen reader and focus
+    // stops for the arrow keys. Called with the UI lock held.
+    virtual bool HasItems() const { return false; }
+    virtual int ItemCount() const { return 0; }
+    virtual QString ItemName(int /*index*/) const { return {}; }
+    virtual QRect ItemRect(int /*index*/) const { return {}; }
+    virtual bool ItemSelected(int /*index*/) const { return false; }
+    virtual QAccessible::Role ItemRole() const { return QAccessible::ListItem; }
+    // Selects an item as a click on it does (no lock held).
+    virtual void ActivateItem(int /*index*/) {}
+    // The item with the keyboard focus (-1: none). Moving it never selects anything.
+    int FocusItem() const { return m_focus_item; }
+    void SetFocusItem(int index);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Items: the arrow keys, Home and End move the focus, Space and Enter select.
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The focus ring in the accent colour: around the focused item, else around FocusRect().
+    void DrawFocusRing(QPainter& painter, QRectF around) const;
+    virtual QRectF FocusRect() const;
+    // False for widgets that draw their own focus (edits).
+    virtual bool DrawsFocusRing() const { return true; }
 
     // Painting with the UI lock held.
     virtual void Paint(QPainter& painter) = 0;
@@ -46,6 +88,14 @@ private:
     uint64_t m_serial;
     bool m_hovered = false;
     bool m_pressed = false;
+    int m_focus_item = -1;
+    // What a screen reader was last told, to announce changes (lock held).
+    void Announce();
+    bool m_announced = false;
+    QString m_said_name;
+    QString m_said_value;
+    bool m_said_checked = false;
+    int m_said_selected = -1;
 };
 
 }  // namespace corvatt::view

@@ -1,5 +1,6 @@
 #include "view/DPIControlWidget.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -28,9 +29,10 @@ DPIControlWidget::DPIControlWidget(dui::MControl& control, QWidget* parent) : Co
         field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), field));
         field->setFont(theme::Font({}, 17, true));
         field->setCursor(Qt::IBeamCursor);
+        // Not a Tab stop of its own: the cards are one, and typing on a card opens its field.
+        field->setFocusPolicy(Qt::ClickFocus);
         field->installEventFilter(this);
         field->hide();
-        connect(field, &QLineEdit::returnPressed, this, [this, i] { Commit(i); });
         m_fields[i] = field;
     }
 }
@@ -83,22 +85,52 @@ void DPIControlWidget::resizeEvent(QResizeEvent* event) {
     ControlWidget::resizeEvent(event);
 }
 
-void DPIControlWidget::Commit(int stage) {
+bool DPIControlWidget::Commit(int stage) {
     QLineEdit* field = m_fields[stage];
-    if (!field->isModified()) return;
+    if (!field->isModified()) return false;
     field->setModified(false);
     const std::string text = field->text().toStdString();
+    {
+        std::lock_guard lock(dui::Manager::Instance().UiLock());
+        if (text == static_cast<const dui::DPIControl&>(Control()).GetEditText(stage)) return false;
+    }
     Deliver([stage, text](dui::MControl& c) { static_cast<dui::DPIControl&>(c).CommitEdit(stage, text); });
+    return true;
+}
+
+void DPIControlWidget::EditStage(int stage) {
+    if (stage < 0 || stage >= m_count) return;
+    m_fields[stage]->setFocus(Qt::OtherFocusReason);
+    m_fields[stage]->selectAll();
 }
 
 bool DPIControlWidget::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < dui::DPIControl::kMaxStages; ++i) {
         if (watched != m_fields[i]) continue;
         if (event->type() == QEvent::FocusIn) {
-            Deliver([i](dui::MControl& c) { static_cast<dui::DPIControl&>(c).OnFocus(i); });
+            // A click into the field picks the stage; the keyboard reaching it does not.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                Deliver([i](dui::MControl& c) { static_cast<dui::DPIControl&>(c).OnFocus(i); });
+            }
+            SetFocusItem(i);
+            update();
         } else if (event->type() == QEvent::FocusOut) {
             Commit(i);
             update();
+        } else if (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+            // Enter commits a changed value, else selects the stage.
+            if (!Commit(i)) ActivateItem(i);
+            return true;
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            {
+                std::lock_guard lock(dui::Manager::Instance().UiLock());
+                m_fields[i]->setText(theme::ToQt(static_cast<const dui::DPIControl&>(Control()).GetEditText(i)));
+            }
+            m_fields[i]->setModified(false);
+            setFocus(Qt::OtherFocusReason);
+            SetFocusItem(i);
+            return true;
         }
     }
     return ControlWidget::eventFilter(watched, event);
@@ -128,11 +160,7 @@ void DPIControlWidget::Paint(QPainter& painter) {
         painter.setPen(is_selected ? accent : theme::TextMuted());
         painter.drawText(QRectF(card.left() + 12, card.top() + 6, card.width() / 2, 26),
                          Qt::AlignLeft | Qt::AlignVCenter, QString::number(i + 1));
-        if (hasFocus() && is_selected) {
-            painter.setPen(QPen(accent, 1, Qt::DotLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(card.adjusted(3, 3, -3, -3), 8, 8);
-        }
+        if (m_fields[i]->hasFocus()) DrawFocusRing(painter, CardRect(i, count));
     }
 }
 
@@ -160,29 +188,46 @@ void DPIControlWidget::Clicked(QPoint pos) {
 }
 
 void DPIControlWidget::keyPressEvent(QKeyEvent* event) {
-    int delta = 0;
-    if (event->key() == Qt::Key_Left) delta = -1;
-    if (event->key() == Qt::Key_Right) delta = 1;
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_C) {
-        Deliver([](dui::MControl& c) {
-            auto& dpi = static_cast<dui::DPIControl&>(c);
-            if (dpi.GetSelectItem() >= 0) dpi.ClickColor(dpi.GetSelectItem());
-        });
+    const int stage = FocusItem();
+    const int key = event->key();
+    if (key == Qt::Key_C) {
+        if (stage >= 0) Deliver([stage](dui::MControl& c) { static_cast<dui::DPIControl&>(c).ClickColor(stage); });
         event->accept();
         return;
     }
-    if (delta == 0) {
-        ControlWidget::keyPressEvent(event);
+    if (key == Qt::Key_F2) {
+        EditStage(stage);
+        event->accept();
         return;
     }
-    // Worked out when delivered: earlier key presses may still be on their way to the model.
-    Deliver([delta](dui::MControl& c) {
-        auto& dpi = static_cast<dui::DPIControl&>(c);
-        if (dpi.GetItemCount() == 0) return;
-        const int target = std::clamp(dpi.GetSelectItem() + delta, 0, dpi.GetItemCount() - 1);
-        if (target != dpi.GetSelectItem()) dpi.SelectStage(target);
-    });
-    event->accept();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && stage >= 0 && stage < m_count) {
+        EditStage(stage);
+        QKeyEvent typed(event->type(), key, event->modifiers(), event->text());
+        QCoreApplication::sendEvent(m_fields[stage], &typed);
+        event->accept();
+        return;
+    }
+    ControlWidget::keyPressEvent(event);
+}
+
+int DPIControlWidget::ItemCount() const { return static_cast<const dui::DPIControl&>(Control()).GetItemCount(); }
+
+QString DPIControlWidget::ItemName(int index) const {
+    const auto& dpi = static_cast<const dui::DPIControl&>(Control());
+    const QString word = theme::ToQt(dpi.GetAccessibleItemName());
+    const QString value = theme::ToQt(dpi.GetEditText(index));
+    return (word.isEmpty() ? QString() : word + QLatin1Char(' ')) + QString::number(index + 1) + QStringLiteral(", ") +
+           value;
+}
+
+QRect DPIControlWidget::ItemRect(int index) const { return CardRect(index, ItemCount()).toAlignedRect(); }
+
+bool DPIControlWidget::ItemSelected(int index) const {
+    return static_cast<const dui::DPIControl&>(Control()).GetSelectItem() == index;
+}
+
+void DPIControlWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& c) { static_cast<dui::DPIControl&>(c).SelectStage(index); });
 }
 
 }  // namespace corvatt::view

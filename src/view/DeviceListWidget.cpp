@@ -10,6 +10,7 @@
 namespace corvatt::view {
 
 DeviceListWidget::DeviceListWidget(dui::MControl& control, QWidget* parent) : ControlWidget(control, parent) {
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
 }
@@ -129,6 +130,28 @@ void DeviceListWidget::mouseMoveEvent(QMouseEvent* event) {
         update();
     }
     ControlWidget::mouseMoveEvent(event);
+}
+
+QAccessible::Role DeviceListWidget::AccessibleRole() const { return QAccessible::List; }
+
+int DeviceListWidget::ItemCount() const { return static_cast<const dui::CDeviceList&>(Control()).GetRowCount(); }
+
+QString DeviceListWidget::ItemName(int index) const {
+    const auto rows = static_cast<const dui::CDeviceList&>(Control()).GetRows();
+    return index < static_cast<int>(rows.size()) ? theme::ToQt(rows[index].name) : QString();
+}
+
+QRect DeviceListWidget::ItemRect(int index) const {
+    const auto cards = Cards(ItemCount());
+    return index < static_cast<int>(cards.size()) ? cards[index] : QRect();
+}
+
+bool DeviceListWidget::ItemSelected(int index) const {
+    return static_cast<const dui::CDeviceList&>(Control()).GetSelectIndex() == index;
+}
+
+void DeviceListWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& control) { static_cast<dui::CDeviceList&>(control).ActivateRow(index); });
 }
 
 }  // namespace corvatt::view

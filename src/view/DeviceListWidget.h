@@ -13,6 +13,14 @@ class DeviceListWidget : public ControlWidget {
 public:
     DeviceListWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override;
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    QRect ItemRect(int index) const override;
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override;
+
     int RowAt(QPoint pos) const;  // lock held
 
 protected:

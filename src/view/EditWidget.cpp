@@ -88,4 +88,11 @@ void EditWidget::Paint(QPainter& painter) {
     painter.drawRoundedRect(r, radius, radius);
 }
 
+void EditWidget::AddAccessibleState(QAccessible::State& state) const {
+    state.editable = !m_line->isReadOnly();
+    state.readOnly = m_line->isReadOnly();
+    state.focused = m_line->hasFocus();
+    state.focusable = true;
+}
+
 }  // namespace corvatt::view

@@ -14,10 +14,18 @@ class EditWidget : public ControlWidget {
 public:
     EditWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::EditableText; }
+    // An edit is named by its hint, not by what was typed into it.
+    QString ShownText() const override { return m_line->placeholderText(); }
+    QString AccessibleValue() const override { return m_line->text(); }
+    void AddAccessibleState(QAccessible::State& state) const override;
+    bool AccessibleLeaf() const override { return true; }
+
     void SyncFromModel() override;
     QLineEdit* LineEdit() const { return m_line; }
 
 protected:
+    bool DrawsFocusRing() const override { return false; }
     void Paint(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -158,23 +158,18 @@ void MouseCtrlWidget::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void MouseCtrlWidget::keyPressEvent(QKeyEvent* event) {
-    int delta = 0;
-    switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Left: delta = -1; break;
-        case Qt::Key_Down:
-        case Qt::Key_Right: delta = 1; break;
-        default: ControlWidget::keyPressEvent(event); return;
-    }
-    // Worked out when delivered: earlier key presses may still be on their way to the model.
-    Deliver([delta](dui::MControl& c) {
-        auto& mouse = static_cast<dui::MouseCtrl&>(c);
-        if (mouse.GetItemCount() == 0) return;
-        const int target = std::clamp(mouse.GetSelectItem() + delta, 0, mouse.GetItemCount() - 1);
-        if (target != mouse.GetSelectItem()) mouse.ActivateItem(target);
-    });
-    event->accept();
+int MouseCtrlWidget::ItemCount() const { return static_cast<const dui::MouseCtrl&>(Control()).GetItemCount(); }
+
+QString MouseCtrlWidget::ItemName(int index) const {
+    return theme::ToQt(static_cast<const dui::MouseCtrl&>(Control()).GetItemText(index));
+}
+
+bool MouseCtrlWidget::ItemSelected(int index) const {
+    return static_cast<const dui::MouseCtrl&>(Control()).GetSelectItem() == index;
+}
+
+void MouseCtrlWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& c) { static_cast<dui::MouseCtrl&>(c).ActivateItem(index); });
 }
 
 }  // namespace corvatt::view

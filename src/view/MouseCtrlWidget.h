@@ -16,6 +16,14 @@ class MouseCtrlWidget : public ControlWidget {
 public:
     MouseCtrlWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    QRect ItemRect(int index) const override { return LabelRect(index).toAlignedRect(); }
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override;
+
     // Lock held. Hit areas of the items in widget coordinates (label and marker).
     int ItemAt(QPointF pos) const;
     QRectF LabelRect(int index) const;
@@ -24,7 +32,6 @@ protected:
     void Paint(QPainter& painter) override;
     void Clicked(QPoint pos) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Geometry {

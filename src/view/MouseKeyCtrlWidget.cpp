@@ -104,22 +104,25 @@ void MouseKeyCtrlWidget::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void MouseKeyCtrlWidget::keyPressEvent(QKeyEvent* event) {
-    int delta = 0;
-    if (event->key() == Qt::Key_Up) delta = -1;
-    if (event->key() == Qt::Key_Down) delta = 1;
-    if (delta == 0) {
-        ControlWidget::keyPressEvent(event);
-        return;
-    }
-    // Worked out when delivered: earlier key presses may still be on their way to the model.
-    Deliver([delta](dui::MControl& c) {
-        auto& list = static_cast<dui::MouseKeyCtrl&>(c);
-        if (list.GetItemCount() == 0) return;
-        const int target = std::clamp(list.GetSelectItem() + delta, 0, list.GetItemCount() - 1);
-        if (target != list.GetSelectItem()) list.ActivateItem(target);
-    });
-    event->accept();
+QAccessible::Role MouseKeyCtrlWidget::AccessibleRole() const { return QAccessible::List; }
+
+int MouseKeyCtrlWidget::ItemCount() const { return static_cast<const dui::MouseKeyCtrl&>(Control()).GetItemCount(); }
+
+QString MouseKeyCtrlWidget::ItemName(int index) const {
+    const auto items = static_cast<const dui::MouseKeyCtrl&>(Control()).GetItems();
+    if (index >= static_cast<int>(items.size())) return {};
+    const QString desc = theme::ToQt(items[index].desc);
+    return theme::ToQt(items[index].name) + (desc.isEmpty() ? QString() : QStringLiteral(", ") + desc);
+}
+
+QRect MouseKeyCtrlWidget::ItemRect(int index) const { return RowRect(index, ItemCount()); }
+
+bool MouseKeyCtrlWidget::ItemSelected(int index) const {
+    return static_cast<const dui::MouseKeyCtrl&>(Control()).GetSelectItem() == index;
+}
+
+void MouseKeyCtrlWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& c) { static_cast<dui::MouseKeyCtrl&>(c).ActivateItem(index); });
 }
 
 }  // namespace corvatt::view

@@ -11,6 +11,14 @@ class MouseKeyCtrlWidget : public ControlWidget {
 public:
     MouseKeyCtrlWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override;
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    QRect ItemRect(int index) const override;
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override;
+
     int RowAt(QPoint pos) const;  // lock held
     QRect RowRect(int index, int count) const;
 
@@ -18,7 +26,6 @@ protected:
     void Paint(QPainter& painter) override;
     void Clicked(QPoint pos) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_hover = -1;

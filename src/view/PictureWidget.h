@@ -11,6 +11,8 @@ class PictureWidget : public ControlWidget {
 public:
     PictureWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
+
 protected:
     void Paint(QPainter& painter) override;
 };

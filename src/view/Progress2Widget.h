@@ -12,6 +12,8 @@ class Progress2Widget : public ControlWidget {
     Q_OBJECT
 public:
     Progress2Widget(dui::MControl& control, QWidget* parent);
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ProgressBar; }
     void SyncFromModel() override;
 
 protected:

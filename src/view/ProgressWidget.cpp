@@ -29,4 +29,16 @@ void ProgressWidget::Paint(QPainter& painter) {
     DrawBar(painter, rect(), 0.0, progress.GetFraction(), color);
 }
 
+bool ProgressWidget::AccessibleRange(int& value, int& minimum, int& maximum) const {
+    const auto& progress = static_cast<const dui::MProgress&>(Control());
+    value = progress.GetPos();
+    minimum = progress.GetMin();
+    maximum = progress.GetMax();
+    return true;
+}
+
+QString ProgressWidget::AccessibleValue() const {
+    return QString::number(static_cast<const dui::MProgress&>(Control()).GetPos());
+}
+
 }  // namespace corvatt::view

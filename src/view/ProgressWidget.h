@@ -10,6 +10,10 @@ class ProgressWidget : public ControlWidget {
 public:
     ProgressWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ProgressBar; }
+    bool AccessibleRange(int& value, int& minimum, int& maximum) const override;
+    QString AccessibleValue() const override;
+
     // The track and a bar from fraction start to end of the width.
     static void DrawBar(QPainter& painter, const QRect& area, double start, double end, const QColor& color);
 

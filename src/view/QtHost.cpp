@@ -1,5 +1,7 @@
 #include "view/QtHost.h"
 
+#include "view/Accessible.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -13,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +23,12 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "common/ui/MDialog.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "view/Accessible.h"
 #include "view/ControlWidget.h"
 #include "view/Theme.h"
 #include "view/WidgetRegistry.h"
@@ -60,6 +65,7 @@ public:
     struct Entry {
         std::unique_ptr<WindowWidget> widget;
         std::map<uint64_t, QPointer<ControlWidget>> controls;
+        std::vector<QWidget*> tab_order;
     };
     struct Modal {
         uint64_t serial;
@@ -85,12 +91,32 @@ public:
     int quit_code = -1;
 
     void Sync();
+    void OrderTabs(Entry& entry);
     void DropWindow(uint64_t serial);
     WindowWidget* MainWidget();
     void TakeScreenshot();
     bool Save(const std::string& path, WindowWidget* widget);
     void EndAllModals(int code);
 };
+
+void QtHost::Impl::OrderTabs(Entry& entry) {
+    std::vector<std::pair<QRect, QWidget*>> stops;
+    for (auto& [serial, widget] : entry.controls) {
+        if (widget.isNull() || widget->focusPolicy() == Qt::NoFocus || widget->isHidden()) continue;
+        stops.emplace_back(widget->geometry(), widget.data());
+    }
+    // Same row when the tops are within a few pixels of each other.
+    std::sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) {
+        if (std::abs(a.first.top() - b.first.top()) > 8) return a.first.top() < b.first.top();
+        return a.first.left() < b.first.left();
+    });
+    std::vector<QWidget*> order;
+    order.reserve(stops.size());
+    for (const auto& stop : stops) order.push_back(stop.second);
+    if (order == entry.tab_order) return;
+    entry.tab_order = order;
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
 
 void QtHost::Impl::Sync() {
     wake_pending.store(false);
@@ -123,6 +149,7 @@ void QtHost::Impl::Sync() {
             }
         }
         if (window_dirty) entry.widget->SyncFromModel();
+        OrderTabs(entry);
         any_shown = any_shown || window->IsVisible();
     }
     for (auto it = windows.begin(); it != windows.end();) {
@@ -199,6 +226,7 @@ void QtHost::Impl::EndAllModals(int code) {
 
 QtHost::QtHost(ViewOptions options) : m_impl(std::make_unique<Impl>()) {
     m_impl->options = std::move(options);
+    InstallAccessibleFactory();
     Manager::Instance().SetUiThread();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

@@ -93,22 +93,23 @@ void ReporteWidget::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void ReporteWidget::keyPressEvent(QKeyEvent* event) {
-    int delta = 0;
-    if (event->key() == Qt::Key_Left) delta = -1;
-    if (event->key() == Qt::Key_Right) delta = 1;
-    if (delta == 0) {
-        ControlWidget::keyPressEvent(event);
-        return;
-    }
-    // Worked out when delivered: earlier key presses may still be on their way to the model.
-    Deliver([delta](dui::MControl& c) {
-        auto& rates = static_cast<dui::ReporteCtrl&>(c);
-        if (rates.GetItemCount() == 0) return;
-        const int target = std::clamp(rates.GetSelectItem() + delta, 0, rates.GetItemCount() - 1);
-        if (target != rates.GetSelectItem()) rates.Choose(target);
-    });
-    event->accept();
+QAccessible::Role ReporteWidget::AccessibleRole() const { return QAccessible::List; }
+
+int ReporteWidget::ItemCount() const { return static_cast<const dui::ReporteCtrl&>(Control()).GetItemCount(); }
+
+QString ReporteWidget::ItemName(int index) const {
+    const auto items = static_cast<const dui::ReporteCtrl&>(Control()).GetItems();
+    return index < static_cast<int>(items.size()) ? theme::ToQt(items[index].text) : QString();
+}
+
+QRect ReporteWidget::ItemRect(int index) const { return SegmentRect(index, ItemCount()).toAlignedRect(); }
+
+bool ReporteWidget::ItemSelected(int index) const {
+    return static_cast<const dui::ReporteCtrl&>(Control()).GetSelectItem() == index;
+}
+
+void ReporteWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& c) { static_cast<dui::ReporteCtrl&>(c).Choose(index); });
 }
 
 }  // namespace corvatt::view

@@ -12,13 +12,20 @@ class ReporteWidget : public ControlWidget {
     Q_OBJECT
 public:
     ReporteWidget(dui::MControl& control, QWidget* parent);
+
+    QAccessible::Role AccessibleRole() const override;
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    QRect ItemRect(int index) const override;
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override;
     QRectF SegmentRect(int index, int count) const;
 
 protected:
     void Paint(QPainter& painter) override;
     void Clicked(QPoint pos) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int SegmentAt(QPoint pos) const;  // lock held

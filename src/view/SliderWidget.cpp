@@ -150,4 +150,28 @@ void SliderWidget::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+QString SliderWidget::AccessibleValue() const {
+    if (const auto* dpi = dynamic_cast<const dui::DPISlider*>(&Control())) {
+        const QString text = theme::ToQt(dpi->GetValueText());
+        if (!text.isEmpty()) return text;
+    }
+    return QString::number(static_cast<const dui::LightSlider&>(Control()).GetPos());
+}
+
+bool SliderWidget::AccessibleRange(int& value, int& minimum, int& maximum) const {
+    const auto& slider = static_cast<const dui::LightSlider&>(Control());
+    value = slider.GetPos();
+    minimum = slider.GetMin();
+    maximum = slider.GetMax();
+    return true;
+}
+
+void SliderWidget::SetAccessibleValue(int value) {
+    Deliver([value](dui::MControl& c) {
+        auto& slider = static_cast<dui::LightSlider&>(c);
+        const int pos = std::clamp(value, slider.GetMin(), slider.GetMax());
+        if (pos != slider.GetPos()) slider.Release(pos);
+    });
+}
+
 }  // namespace corvatt::view

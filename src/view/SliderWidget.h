@@ -13,6 +13,11 @@ class SliderWidget : public ControlWidget {
 public:
     SliderWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
+    QString AccessibleValue() const override;
+    bool AccessibleRange(int& value, int& minimum, int& maximum) const override;
+    void SetAccessibleValue(int value) override;
+
     // Lock held: the position at a widget x, and the x of a position.
     int PositionAt(double x) const;
     double XOf(int pos) const;

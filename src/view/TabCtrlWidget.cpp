@@ -11,6 +11,7 @@ namespace corvatt::view {
 
 TabCtrlWidget::TabCtrlWidget(dui::MControl& control, QWidget* parent) : ControlWidget(control, parent) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -123,6 +124,39 @@ void TabCtrlWidget::mouseMoveEvent(QMouseEvent* event) {
         update();
     }
     ControlWidget::mouseMoveEvent(event);
+}
+
+QAccessible::Role TabCtrlWidget::AccessibleRole() const { return QAccessible::PageTabList; }
+
+int TabCtrlWidget::ItemCount() const { return static_cast<int>(Cells().size()); }
+
+QString TabCtrlWidget::ItemName(int index) const {
+    const auto cells = Cells();
+    if (index >= static_cast<int>(cells.size())) return {};
+    const auto items = static_cast<const dui::MTabCtrl&>(Control()).GetItems();
+    return theme::ToQt(items[static_cast<size_t>(cells[index].first)].text);
+}
+
+QRect TabCtrlWidget::ItemRect(int index) const {
+    const auto cells = Cells();
+    return index < static_cast<int>(cells.size()) ? cells[index].second : QRect();
+}
+
+bool TabCtrlWidget::ItemSelected(int index) const {
+    const auto cells = Cells();
+    return index < static_cast<int>(cells.size()) &&
+           cells[index].first == static_cast<const dui::MTabCtrl&>(Control()).GetSelectItem();
+}
+
+void TabCtrlWidget::ActivateItem(int index) {
+    int item;
+    {
+        std::lock_guard lock(dui::Manager::Instance().UiLock());
+        const auto cells = Cells();
+        if (index >= static_cast<int>(cells.size())) return;
+        item = cells[index].first;
+    }
+    Deliver([item](dui::MControl& control) { static_cast<dui::MTabCtrl&>(control).UserSelect(item); });
 }
 
 }  // namespace corvatt::view

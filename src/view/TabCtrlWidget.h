@@ -13,6 +13,15 @@ class TabCtrlWidget : public ControlWidget {
 public:
     TabCtrlWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override;
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    QRect ItemRect(int index) const override;
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override;
+    QAccessible::Role ItemRole() const override { return QAccessible::PageTab; }
+
     // Item index at a point, -1 for none (lock held).
     int ItemAt(QPoint pos) const;
 

@@ -10,6 +10,8 @@ class TextWidget : public ControlWidget {
 public:
     TextWidget(dui::MControl& control, QWidget* parent);
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
+
     // Draws an MControlFont's title in r (shared by the text-like widgets).
     static void DrawTitle(QPainter& painter, const class QRect& r, const dui::MControl& control,
                           const QColor* override_color = nullptr, bool underline = false);

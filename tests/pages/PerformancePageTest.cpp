@@ -199,6 +199,37 @@ TEST_F(PerformancePageTest, TypedValueOnTheSelectedStageShowsNoNotice) {
     EXPECT_EQ(queued, std::vector<int>{9});
 }
 
+// Leaving an edit whose value is what the store holds writes and sends nothing. The stored
+// texts are given a form the page never writes ("0800", "08"), so a write would show.
+TEST_F(PerformancePageTest, EditsFinishedUnchangedStoreAndSendNothing) {
+    Connect("v1-wired");
+    // The same value, one that snaps to it, and one with a leading zero; on a stage that is not
+    // selected (a change would also show the DPI notice) and on the selected one.
+    for (const int stage : {2, 1}) {
+        const std::string key = text::Format("dpi_group%d_value", stage);
+        const int stored = text::ToInt(Value(key));
+        for (const std::string& typed :
+             {text::Format("%d", stored), text::Format("%d", stored + 10), text::Format("0%d", stored)}) {
+            SCOPED_TRACE(key + " typed " + typed);
+            Set(key, text::Format("0%d", stored));
+            Stages()->CommitEdit(stage, typed);
+            EXPECT_EQ(Value(key), text::Format("0%d", stored));
+            EXPECT_EQ(Stages()->GetEditText(stage), text::Format("%d", stored));
+            EXPECT_TRUE(queued.empty());
+            EXPECT_EQ(save_waits, 0);
+            EXPECT_TRUE(dpi_notices.empty());
+        }
+    }
+
+    auto* edit = Control<dui::NumberEdit>(139);
+    Set("button_respondtime", "08");
+    edit->SetText("8");
+    edit->FocusIn();
+    edit->FocusOut();
+    EXPECT_EQ(Value("button_respondtime"), "08");
+    EXPECT_TRUE(queued.empty());
+}
+
 TEST_F(PerformancePageTest, ChoosingAStageStoresItAndSendsOnlyAChange) {
     const int id = Connect("v1-wired");
     Stages()->SelectStage(3);

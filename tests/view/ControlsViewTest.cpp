@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -13,15 +16,20 @@
 #include "ViewSupport.h"
 #include "catalog/DeviceDescription.h"
 #include "common/ui/CCheckButton.h"
+#include "common/ui/CDeviceList.h"
 #include "common/ui/CHelpButton.h"
 #include "common/ui/CRadioButton.h"
 #include "common/ui/CRecordList.h"
 #include "common/ui/DListBox.h"
 #include "common/ui/DPIControl.h"
 #include "common/ui/DPISlider.h"
+#include "common/ui/MButton.h"
 #include "common/ui/MComboBox.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MPalette.h"
+#include "common/ui/MProgress.h"
+#include "common/ui/MTabCtrl.h"
+#include "common/ui/MText.h"
 #include "common/ui/MacroList.h"
 #include "common/ui/Manager.h"
 #include "common/ui/MouseCtrl.h"
@@ -207,15 +215,18 @@ TEST_F(ControlsViewTest, MousePictureLabelsPickAndFollowTheKeys) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, labels[3].center().toPoint());
     Settle();
     EXPECT_EQ(page.mouse->GetSelectItem(), 3);
+    // The arrows move the focus from the clicked label; Space picks the focused one.
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_Down);
+    QTest::keyClick(widget, Qt::Key_Space);
     Settle();
     QTest::keyClick(widget, Qt::Key_Up);
     QTest::keyClick(widget, Qt::Key_Up);
     Settle();
-    EXPECT_EQ(page.notes,
-              (std::vector<Note>{
-                  {108, kEventClick, 3}, {108, kEventClick, 4}, {108, kEventClick, 3}, {108, kEventClick, 2}}));
+    EXPECT_EQ(page.mouse->GetSelectItem(), 4);
+    QTest::keyClick(widget, Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(page.notes, (std::vector<Note>{{108, kEventClick, 3}, {108, kEventClick, 4}, {108, kEventClick, 2}}));
 
     // The selected button's leader line is drawn in the accent (the wheel's label is on the
     // right, the left button's on the left).
@@ -232,10 +243,11 @@ TEST_F(ControlsViewTest, SecondModelPictureHasItsFiveLabels) {
     ASSERT_EQ(page.mouse->GetItemCount(), 5);
     auto* list = WidgetOf(page.list);
     ASSERT_NE(list, nullptr);
-    // Rows of the list: the second row is picked by a click, the third by the Down key.
+    // Rows of the list: the second row is picked by a click, the third by Down and Enter.
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(100, 64 + 30));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
     Settle();
     EXPECT_EQ(page.notes, (std::vector<Note>{{68, kEventClick, 1}, {68, kEventClick, 2}}));
     EXPECT_EQ(page.list->GetSelectItem(), 2);
@@ -263,7 +275,7 @@ TEST_F(ControlsViewTest, DpiStagesNotifyPickColourFocusAndTypedValue) {
     QLineEdit* field = widget->Field(1);
     ASSERT_TRUE(field->isVisible());
     EXPECT_EQ(field->text(), "800");
-    field->setFocus();
+    QTest::mouseClick(field, Qt::LeftButton);  // a click into the field picks its stage
     Settle();
     field->selectAll();
     QTest::keyClicks(field, "12a50");  // the letter is refused
@@ -337,7 +349,8 @@ TEST_F(ControlsViewTest, ButtonsEditsRatesAndPaletteNotify) {
     QTest::keyClick(check1, Qt::Key_Space);
     QTest::mouseClick(rates, Qt::LeftButton, {}, QPoint(rates->width() / 8, rates->height() / 2));
     rates->setFocus();
-    QTest::keyClick(rates, Qt::Key_Right);
+    QTest::keyClick(rates, Qt::Key_Right);  // moves the focus only
+    QTest::keyClick(rates, Qt::Key_Space);
     QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(1, 1));
     Settle();
     EXPECT_EQ(page.notes, (std::vector<Note>{{130, kEventClick, 1},
@@ -432,6 +445,293 @@ TEST_F(ControlsViewTest, EventListRightClickAndScrollingToTheSelection) {
     Settle();
     EXPECT_TRUE(macros->IsEditing());
     EXPECT_TRUE(list->Editor()->isVisible());
+}
+
+// The DPI page's controls and a few more, as a screen reader sees them.
+class AccessiblePage : public DpiPage {
+public:
+    void InitUI() override {
+        DpiPage::InitUI();
+        stages->SetAccessibleName("DPI stages");
+        stages->SetAccessibleItemName("DPI stage");
+        slider->SetAccessibleName("DPI");
+        rates->SetAccessibleName("Report rate");
+        count->SetAccessibleName("Active stages");
+        respond->SetAccessibleName("Button response time");
+        send = Create<MButton>(118, {600, 244, 760, 280}, "Apply");
+        Create<MText>(501, {600, 290, 760, 296}, "DPI stages");
+        tabs = Create<MTabCtrl>(48, {600, 440, 860, 470});
+        tabs->AddItem(1, "Home");
+        tabs->AddItem(2, "Buttons");
+        tabs->AddItem(3, "DPI");
+        tabs->SetSelectItem(2);
+        devices = Create<CDeviceList>(8, {600, 480, 860, 540});
+        devices->AddDevice("Mouse V1", 1, "");
+        devices->AddDevice("Mouse V2", 2, "");
+        auto* bar = Create<MProgress>(300, {20, 540, 200, 550});
+        bar->SetRange(0, 100);
+        bar->SetPos(40);
+    }
+    MButton* send = nullptr;
+    MTabCtrl* tabs = nullptr;
+    CDeviceList* devices = nullptr;
+};
+
+QAccessible::State States(bool checked = false, bool selected = false, bool focused = false) {
+    QAccessible::State s;
+    s.checked = checked;
+    s.selected = selected;
+    s.focused = focused;
+    return s;
+}
+
+TEST_F(ControlsViewTest, ControlsTellAScreenReaderTheirRoleNameStateAndItems) {
+    AccessiblePage page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 880, 560}, "DPI settings");
+    Settle();
+    struct Case {
+        MControl* control;
+        QAccessible::Role role;
+        QString name;
+        int children;
+        QAccessible::State state;  // only checked and selected are compared
+        QString value;
+    };
+    const std::vector<Case> cases = {
+        {page.send, QAccessible::Button, "Apply", 0, States(), ""},
+        {page.help, QAccessible::Button, "Set the DPI of each stage.", 0, States(), ""},
+        {page.GetControl(501), QAccessible::StaticText, "DPI stages", 0, States(), ""},
+        {page.GetControl(129), QAccessible::RadioButton, "1.0mm", 0, States(true), ""},
+        {page.GetControl(130), QAccessible::RadioButton, "2.0mm", 0, States(false), ""},
+        {page.FindControls(134)[1], QAccessible::CheckBox, "Ripple control", 0, States(true), ""},
+        {page.FindControls(134)[2], QAccessible::CheckBox, "Motion sync", 0, States(false), ""},
+        {page.stages, QAccessible::List, "DPI stages", 5, States(), ""},
+        {page.slider, QAccessible::Slider, "DPI", 0, States(), "1600"},
+        {page.count, QAccessible::ComboBox, "Active stages", 6, States(), "5"},
+        {page.rates, QAccessible::List, "Report rate", 4, States(), ""},
+        {page.respond, QAccessible::EditableText, "Button response time", 0, States(), "8"},
+        {page.tabs, QAccessible::PageTabList, "", 3, States(), ""},
+        {page.devices, QAccessible::List, "", 2, States(), ""},
+        {page.GetControl(300), QAccessible::ProgressBar, "", 0, States(), "40"},
+    };
+    for (const Case& c : cases) {
+        QWidget* widget = WidgetOf(c.control);
+        ASSERT_NE(widget, nullptr) << c.name.toStdString();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(iface, nullptr) << c.name.toStdString();
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        EXPECT_EQ(iface->childCount(), c.children);
+        EXPECT_EQ(iface->state().checked, c.state.checked);
+        EXPECT_FALSE(iface->state().disabled);
+        if (!c.value.isEmpty()) {
+            EXPECT_EQ(iface->text(QAccessible::Value), c.value);
+        }
+    }
+
+    // Items: names, roles, the selected one, and their parent.
+    struct ItemCase {
+        MControl* control;
+        int index;
+        QAccessible::Role role;
+        QString name;
+        bool selected;
+    };
+    const std::vector<ItemCase> items = {
+        {page.stages, 1, QAccessible::ListItem, "DPI stage 2, 800", false},
+        {page.stages, 2, QAccessible::ListItem, "DPI stage 3, 1600", true},
+        {page.rates, 0, QAccessible::ListItem, "125Hz", false},
+        {page.rates, 3, QAccessible::ListItem, "1000Hz", true},
+        {page.tabs, 2, QAccessible::PageTab, "DPI", true},
+        {page.tabs, 0, QAccessible::PageTab, "Home", false},
+        {page.devices, 1, QAccessible::ListItem, "Mouse V2", false},
+        {page.count, 4, QAccessible::ListItem, "5", true},
+    };
+    for (const ItemCase& c : items) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(WidgetOf(c.control));
+        QAccessibleInterface* item = list->child(c.index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), c.role);
+        EXPECT_EQ(item->text(QAccessible::Name), c.name);
+        EXPECT_EQ(item->state().selected, c.selected);
+        EXPECT_EQ(item->parent(), list);
+        EXPECT_EQ(list->indexOfChild(item), c.index);
+        if (c.control != page.count) {  // a closed combo box shows its items nowhere
+            EXPECT_TRUE(list->rect().contains(item->rect().center()));
+        }
+    }
+
+    // The window is a dialog named by its title; a slider has its range.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(WidgetOf(page.send)->window());
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), "DPI settings");
+    auto* value = QAccessible::queryAccessibleInterface(WidgetOf(page.slider))->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 1);
+    EXPECT_EQ(value->maximumValue().toInt(), 520);
+    EXPECT_EQ(value->currentValue().toInt(), 32);
+
+    // A disabled control says so; a changed value is followed.
+    page.send->SetEnabled(false);
+    page.stages->SetDPIValue(1, 900);
+    Settle();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(WidgetOf(page.send))->state().disabled);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(WidgetOf(page.stages))->child(1)->text(QAccessible::Name),
+              "DPI stage 2, 900");
+}
+
+TEST_F(ControlsViewTest, AccessibleActionsReachTheModelAsClicks) {
+    AccessiblePage page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 880, 560}, "DPI settings");
+    Settle();
+    auto act = [&](MControl* control, int child, const QString& action) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(control));
+        if (child >= 0) iface = iface->child(child);
+        ASSERT_NE(iface, nullptr);
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(action)) << action.toStdString();
+        iface->actionInterface()->doAction(action);
+        Settle();
+    };
+    act(page.send, -1, QAccessibleActionInterface::pressAction());
+    act(page.FindControls(134)[0], -1, QAccessibleActionInterface::toggleAction());
+    act(page.GetControl(130), -1, QAccessibleActionInterface::toggleAction());
+    act(page.stages, 3, QStringLiteral("select"));
+    act(page.rates, 0, QStringLiteral("select"));
+    act(page.tabs, 0, QStringLiteral("select"));
+    act(page.devices, 1, QStringLiteral("select"));
+    act(page.count, 1, QStringLiteral("select"));
+    QAccessible::queryAccessibleInterface(WidgetOf(page.slider))->valueInterface()->setCurrentValue(40);
+    Settle();
+    EXPECT_EQ(page.notes, (std::vector<Note>{{118, kEventClick, 0},
+                                             {134, kEventClick, 1},
+                                             {130, kEventClick, 1},
+                                             {116, kEventClick, 3},
+                                             {125, kEventClick, 0},
+                                             {48, kEventClick, 0},
+                                             {8, kEventClick, 2},
+                                             {120, kEventClick, 1},
+                                             {117, kEventClick, 40}}));
+    EXPECT_TRUE(static_cast<CCheckButton*>(page.FindControls(134)[0])->GetCheck());
+    EXPECT_EQ(page.stages->GetSelectItem(), 3);
+
+    // A disabled button does nothing.
+    page.notes.clear();
+    page.send->SetEnabled(false);
+    Settle();
+    QAccessible::queryAccessibleInterface(WidgetOf(page.send))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    Settle();
+    EXPECT_TRUE(page.notes.empty());
+}
+
+// Moving the keyboard focus never selects: Tab across the page and the arrows within the DPI
+// stages, the report rates and the tabs send nothing; Space and Enter select the focused item.
+TEST_F(ControlsViewTest, KeyboardFocusMovesWithoutSelecting) {
+    AccessiblePage page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 880, 560}, "DPI settings");
+    auto* stages = WidgetOf<DPIControlWidget>(page.stages);
+    QWidget* window = stages->window();
+    window->activateWindow();
+    Settle();
+    // Tab through every stop of the window twice over.
+    stages->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        Settle();
+    }
+    // Only the response-time edit says that it gained and lost the focus.
+    for (const Note& note : page.notes) {
+        EXPECT_TRUE(note.id == 139 && (note.event == kEventSetFocus || note.event == kEventKillFocus)) << note;
+    }
+    EXPECT_EQ(page.stages->GetSelectItem(), 2);
+
+    struct Case {
+        MControl* control;
+        std::vector<Qt::Key> moves;
+        Note selected;  // after Space
+    };
+    const std::vector<Case> cases = {
+        {page.stages, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}, {116, kEventClick, 4}},
+        {page.stages, {Qt::Key_Home}, {116, kEventClick, 0}},
+        {page.rates, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, {125, kEventClick, 0}},
+        {page.tabs, {Qt::Key_Right, Qt::Key_End}, {48, kEventClick, 2}},
+        {page.devices, {Qt::Key_Down}, {8, kEventClick, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        page.notes.clear();
+        QWidget* widget = WidgetOf(c.control);
+        widget->setFocus(Qt::TabFocusReason);
+        for (Qt::Key key : c.moves) QTest::keyClick(widget, key);
+        Settle();
+        EXPECT_TRUE(page.notes.empty());
+        QTest::keyClick(widget, Qt::Key_Space);
+        Settle();
+        EXPECT_EQ(page.notes, std::vector<Note>{c.selected});
+    }
+
+    // The focused stage is announced as the focus child.
+    page.notes.clear();
+    stages->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stages, Qt::Key_Right);
+    Settle();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(stages);
+    ASSERT_NE(list->focusChild(), nullptr);
+    EXPECT_EQ(list->indexOfChild(list->focusChild()), 1);
+    EXPECT_TRUE(list->child(1)->state().focused);
+    EXPECT_FALSE(list->child(1)->state().selected);
+    EXPECT_TRUE(page.notes.empty());
+}
+
+// Typing on a focused stage edits its value; a field left or confirmed unchanged sends nothing
+// to be stored, Escape takes the typing back, a changed value is committed once.
+TEST_F(ControlsViewTest, StageFieldsCommitOnlyChangedValues) {
+    AccessiblePage page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 880, 560}, "DPI settings");
+    auto* stages = WidgetOf<DPIControlWidget>(page.stages);
+    stages->window()->activateWindow();
+    stages->setFocus(Qt::TabFocusReason);
+    Settle();
+    QTest::keyClick(stages, Qt::Key_Left);  // stage 2 has the focus
+    QTest::keyClick(stages, Qt::Key_F2);
+    Settle();
+    QLineEdit* field = stages->Field(1);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_TRUE(page.notes.empty());
+
+    // Retyped as it was, then left: nothing.
+    QTest::keyClicks(field, "800");
+    WidgetOf(page.slider)->setFocus(Qt::TabFocusReason);
+    Settle();
+    EXPECT_TRUE(page.notes.empty());
+
+    // Typed and taken back with Escape: nothing, and the field shows the value again.
+    stages->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stages, Qt::Key_9);
+    Settle();
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), "9");
+    QTest::keyClick(field, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(field->text(), "800");
+    EXPECT_TRUE(stages->hasFocus());
+    EXPECT_TRUE(page.notes.empty());
+
+    // Enter on an unchanged field selects its stage; a changed value is committed once.
+    QTest::keyClick(stages, Qt::Key_F2);
+    QTest::keyClick(field, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(page.notes, (std::vector<Note>{{116, kEventClick, 1}}));
+    page.notes.clear();
+    QTest::keyClicks(field, "1200");
+    QTest::keyClick(field, Qt::Key_Return);
+    WidgetOf(page.slider)->setFocus(Qt::TabFocusReason);
+    Settle();
+    EXPECT_EQ(page.notes, (std::vector<Note>{{116, kEventKillFocus, 1}}));
 }
 
 }  // namespace

@@ -138,9 +138,49 @@ int MControl::GetTooltipId() const {
     return m_tooltip_id;
 }
 
+void MControl::SetAccessibleName(std::string_view text) {
+    std::lock_guard lock(Lock());
+    m_accessible_name = text;
+    Changed();
+}
+
+std::string MControl::GetAccessibleName() const {
+    std::lock_guard lock(Lock());
+    return m_accessible_name;
+}
+
+void MControl::SetAccessibleTextId(int text_id) {
+    std::lock_guard lock(Lock());
+    m_accessible_id = text_id;
+}
+
+void MControl::SetAccessibleItemName(std::string_view text) {
+    std::lock_guard lock(Lock());
+    m_accessible_item_name = text;
+    Changed();
+}
+
+std::string MControl::GetAccessibleItemName() const {
+    std::lock_guard lock(Lock());
+    return m_accessible_item_name;
+}
+
+void MControl::SetAccessibleItemTextId(int text_id) {
+    std::lock_guard lock(Lock());
+    m_accessible_item_id = text_id;
+}
+
 void MControl::ApplyTexts(const TextLookup& lookup) {
     const int id = GetTooltipId();
     if (id != 0 && lookup) SetTooltip(lookup(id));
+    int accessible_id, item_id;
+    {
+        std::lock_guard lock(Lock());
+        accessible_id = m_accessible_id;
+        item_id = m_accessible_item_id;
+    }
+    if (accessible_id != 0 && lookup) SetAccessibleName(lookup(accessible_id));
+    if (item_id != 0 && lookup) SetAccessibleItemName(lookup(item_id));
 }
 
 int MControl::Notify(int event, intptr_t param) {

@@ -51,6 +51,15 @@ public:
     int GetTextId() const;
     void SetTooltipId(int text_id);
     int GetTooltipId() const;
+    // What a screen reader calls a control that shows no text of its own and has no tool tip.
+    void SetAccessibleName(std::string_view text);
+    std::string GetAccessibleName() const;
+    void SetAccessibleTextId(int text_id);
+    // For lists whose items show only a value: the word before an item's number, as in
+    // "DPI stage 2, 800".
+    void SetAccessibleItemName(std::string_view text);
+    std::string GetAccessibleItemName() const;
+    void SetAccessibleItemTextId(int text_id);
     // Sets the texts whose ids are remembered. Subclasses add their own (title, items).
     virtual void ApplyTexts(const TextLookup& lookup);
 
@@ -85,6 +94,10 @@ private:
     std::string m_tooltip;
     int m_text_id = 0;
     int m_tooltip_id = 0;
+    std::string m_accessible_name;
+    int m_accessible_id = 0;
+    std::string m_accessible_item_name;
+    int m_accessible_item_id = 0;
     MControl* m_parent = nullptr;
     std::atomic<bool> m_dirty{true};
 };
