@@ -60,6 +60,12 @@ int CUIMessageBox::OnMessage(int id, int event, intptr_t /*param*/) {
     return 0;
 }
 
+bool CUIMessageBox::OnEscape() {
+    if (m_style == kStyleOkCancel) return OnMessage(kCancelButton, dui::kEventClick, 0) != 0;
+    if (m_style == kStyleOk) return OnMessage(kConfirmButton, dui::kEventClick, 0) != 0;
+    return false;
+}
+
 int ShowMessage(const std::string& text, dui::MWindow* owner, const std::string& caption, int style) {
     CUIMessageBox box(caption, text, style);
     if (!box.MWindow::Create(owner, "MWindow", dui::WS_POPUP, {0, 0, CUIMessageBox::kWidth, CUIMessageBox::kHeight},

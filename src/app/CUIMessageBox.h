@@ -27,6 +27,8 @@ public:
 
     void InitUI() override;
     int OnMessage(int id, int event, intptr_t param) override;
+    // Escape: the cancel button, or the single button; a box without buttons stays.
+    bool OnEscape() override;
 
 private:
     std::string m_caption;

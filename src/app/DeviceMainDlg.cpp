@@ -523,6 +523,12 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
     return 0;
 }
 
+bool DeviceMainDlg::OnEscape() {
+    dui::MControl* page = GetControl(kSettingsPage);
+    if (!page || !page->IsVisible()) return false;
+    return m_settings_page->OnPageMessage(SettingsPage::kBack, dui::kEventClick, 0) != 0;
+}
+
 void DeviceMainDlg::OnTimer(unsigned id) {
     if (id == kExitAfterTimer) {
         KillTimer(kExitAfterTimer);

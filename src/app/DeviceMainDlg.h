@@ -88,6 +88,8 @@ public:
     void UISize() override;
     int OnMessage(int id, int event, intptr_t param) override;
     void DestroyWindow() override;
+    // Escape leaves the settings page as its back button does.
+    bool OnEscape() override;
 
     DeviceSession& Session() { return *m_session; }
     const DeviceCatalog& Catalog() const { return m_session->Catalog(); }

@@ -41,6 +41,8 @@ public:
 
     void InitUI() override;
     int OnMessage(int id, int event, intptr_t param) override;
+    // Escape: the close button (no colour).
+    bool OnEscape() override { return OnMessage(kClose, dui::kEventClick, 0) != 0; }
 
 private:
     // Fields, palette selection (when asked) and preview from the colour.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -97,6 +98,15 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
     // The model decides: hide, end its modal run, or whatever the program does on WM_CLOSE.
     event->ignore();
     if (dui::MWindow* window = Window()) window->PostMessage(dui::WM_CLOSE, 0, 0);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (dui::MWindow* window = Window()) window->PostMessage(dui::WM_KEYDOWN, dui::VK_ESCAPE, 0);
 }
 
 void WindowWidget::ReportGeometry() {

@@ -31,6 +31,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Escape that no control took goes to the model window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     dui::MWindow* Window() const;  // nullptr once the model window is gone

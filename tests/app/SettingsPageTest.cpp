@@ -66,6 +66,14 @@ TEST_F(SettingsPageTest, OpensOverTheDeviceViewAndGoesBackToIt) {
     EXPECT_FALSE(Shown(56));
     for (int id : {48, 40, 41, 44, 45}) EXPECT_TRUE(Shown(id)) << id;
     EXPECT_TRUE(Shown(52)) << "the DPI page shown before";
+
+    // Escape leaves the page as its back button does, and does nothing without it.
+    Open();
+    m_window->PostMessage(dui::WM_KEYDOWN, dui::VK_ESCAPE, 0);
+    m_host.PumpMessages();
+    EXPECT_FALSE(Shown(56));
+    EXPECT_TRUE(Shown(52));
+    EXPECT_FALSE(m_window->OnEscape());
 }
 
 TEST_F(SettingsPageTest, PreferencesAreStoredAtOnce) {

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, MessageLayout,
 struct MessageResultCase {
     const char* name;
     int style;
-    int click_id;  // 0: closed by WM_CLOSE
+    int click_id;  // 0: closed by WM_CLOSE; -1: Escape
     uintptr_t close_code;
     int expected;
 };
@@ -152,7 +152,10 @@ TEST_P(MessageResult, ButtonsAndClosing) {
     host.ScriptModal([&](dui::MWindow& window) {
         seen = &window;
         auto& box = dynamic_cast<CUIMessageBox&>(window);
-        if (c.click_id != 0) {
+        if (c.click_id == -1) {
+            box.PostMessage(dui::WM_KEYDOWN, dui::VK_ESCAPE, 0);
+            host.PumpMessages();
+        } else if (c.click_id != 0) {
             box.GetControl<dui::MButton>(c.click_id)->Click();
         } else {
             box.PostMessage(dui::WM_CLOSE, c.close_code, 0);
@@ -171,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Results, MessageResult,
                                            MessageResultCase{"ConfirmButton", 4, 33, 0, 1},
                                            MessageResultCase{"SecondButtonRefuses", 4, 34, 0, 2},
                                            MessageResultCase{"ClosedByPopupSweep", 4, 0, 2, 2},
-                                           MessageResultCase{"ClosedPlainly", 0, 0, 0, 0}),
+                                           MessageResultCase{"ClosedPlainly", 0, 0, 0, 0},
+                                           MessageResultCase{"EscapeCancels", 4, -1, 0, 2},
+                                           MessageResultCase{"EscapeTakesTheSingleButton", 0, -1, 0, 1},
+                                           MessageResultCase{"EscapeLeavesABoxWithoutButtons", 5, -1, 0, 77}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Dialogs, MessageWithoutOwnerIsCentredOnTheWorkArea) {

@@ -108,6 +108,13 @@ TEST_F(PaletteTest, CloseButtonAndOtherClosingGiveNoColour) {
                   }),
               0u);
     EXPECT_EQ(Run(0x123456, [](Dlg& d) { d.DoCancel(); }), 0u);
+    // Escape is the close button.
+    EXPECT_EQ(Run(0x123456,
+                  [](Dlg& d) {
+                      d.GetControl<dui::CColorButton>(41)->Click();
+                      EXPECT_TRUE(d.OnEscape());
+                  }),
+              0u);
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ public:
         notes.push_back({id, event, param});
         return 1;
     }
+    bool OnEscape() override {
+        ++escapes;
+        return true;
+    }
     void OnTimer(unsigned id) override {
         ++timer_ticks;
         if (id == 5) KillTimer(5);
@@ -96,6 +100,7 @@ public:
     MButton* reset = nullptr;
     std::vector<Note> notes;
     int timer_ticks = 0;
+    int escapes = 0;
 };
 
 class ViewTest : public ::testing::Test {
@@ -138,6 +143,18 @@ TEST_F(ViewTest, ClickOnAButtonWidgetReachesOnMessage) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     Settle();
     EXPECT_EQ(panel.notes.size(), 1u);
+}
+
+TEST_F(ViewTest, EscapeThatNoControlTakesReachesTheWindow) {
+    QWidget* button = WidgetOf(panel.reset);
+    ASSERT_NE(button, nullptr);
+    QTest::keyClick(button, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(panel.escapes, 1);
+    EXPECT_TRUE(panel.notes.empty()) << "Escape is not a click";
+    QTest::keyClick(button, Qt::Key_A);
+    Settle();
+    EXPECT_EQ(panel.escapes, 1);
 }
 
 TEST_F(ViewTest, HiddenModelControlsAndPagesHideTheirWidgets) {

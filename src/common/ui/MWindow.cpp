@@ -380,6 +380,9 @@ intptr_t MWindow::DefWindowMessage(unsigned msg, uintptr_t wparam, intptr_t /*lp
             }
             return 0;
         case WM_TIMER: DispatchTimer(static_cast<unsigned>(wparam)); return 0;
+        case WM_KEYDOWN:
+            if (wparam == VK_ESCAPE) OnEscape();
+            return 0;
         default: return 0;
     }
 }

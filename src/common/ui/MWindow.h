@@ -104,6 +104,9 @@ protected:
     // with wparam as the code, or hides the window).
     virtual intptr_t DefWindowMessage(unsigned msg, uintptr_t wparam, intptr_t lparam);
     virtual void OnTimer(unsigned id);
+    // Escape reached the window (WM_KEYDOWN with VK_ESCAPE) without a control taking it: a
+    // dialog closes as its cancel or close button would. True when it did something.
+    virtual bool OnEscape() { return false; }
     virtual void OnSize() {}
     virtual void OnMinimize() {}
     virtual void OnMaximize() {}

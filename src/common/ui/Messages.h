@@ -34,6 +34,9 @@ inline constexpr unsigned WM_DEVICECHANGE = 0x0219;
 inline constexpr unsigned WM_USER = 0x0400;
 inline constexpr unsigned WM_APP = 0x8000;
 
+// Virtual-key codes carried by WM_KEYDOWN.
+inline constexpr unsigned VK_ESCAPE = 0x1B;
+
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
