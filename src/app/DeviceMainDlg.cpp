@@ -8,6 +8,7 @@
 #include "app/ControlRouting.h"
 #include "app/DPIMsgDlg.h"
 #include "app/Localisation.h"
+#include "app/MainWindowAnchors.h"
 #include "app/MainWindowIds.h"
 #include "app/SaveWaitDlg.h"
 #include "app/SessionPresenter.h"
@@ -61,9 +62,6 @@ constexpr int kFooterTop = 740;
 constexpr Rect kPageRect{kTabRight, kHeaderBottom, 1300, kFooterTop};
 constexpr Rect kFullPageRect{0, kTitleBottom, 1300, kFooterTop};
 
-// The items that follow the right edge of a window wider than the design.
-constexpr int kRightEdgeItems[] = {kWebLink,        kCloseButton, kMinimizeButton, kSettingsButton,
-                                   kMaximizeButton, kBattery,     kProfileButton};
 // What the settings page covers; it comes back as it was.
 constexpr int kCoveredBySettings[] = {kTabStrip,          kTabBackground, kDevicePicture, kBattery,
                                       kConnectionCaption, kProfileButton, kFactoryButton, kHeaderBackground};
@@ -101,13 +99,12 @@ dui::MControl* DeviceMainDlg::MakeText(std::string_view class_name, int id, Rect
 }
 
 void DeviceMainDlg::Place(dui::MControl* control, Rect design) {
-    auto anchor = WindowLayout::Anchor::kScaled;
-    const int id = control->GetId();
-    if (std::find(std::begin(kRightEdgeItems), std::end(kRightEdgeItems), id) != std::end(kRightEdgeItems)) {
-        anchor = WindowLayout::Anchor::kRightEdge;
-    } else if (design.right == kDesignWidth &&
-               (control->GetClassName() == "MPicture" || control->GetClassName() == "MTabLayout")) {
-        anchor = WindowLayout::Anchor::kStretched;
+    const WindowLayout::Anchor anchor = MainWindowAnchor(*control, design);
+    // A backdrop that stretches with the window draws its image stretched too.
+    if (auto* picture = dynamic_cast<dui::MPicture*>(control);
+        picture &&
+        (anchor.horizontal == WindowLayout::Edge::kStretch || anchor.vertical == WindowLayout::Edge::kStretch)) {
+        picture->SetFill(true);
     }
     m_layout.Add(control, design, anchor);
 }
