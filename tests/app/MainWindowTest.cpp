@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <cmath>
@@ -184,6 +185,41 @@ TEST_F(MainWindowTest, EveryControlStaysInsideTheWindowAtAnySize) {
     EXPECT_LE(std::abs(list.left - (1600 - list.right)), 2);
     m_window->OnMessage(41, dui::kEventClick, 0);
     dui::Manager::Instance().SetScreenRect(screen);
+}
+
+// No part of the device list (the list, its arrows) is on the screen in an opened device's
+// views; the list's own views and the home tab bring it all back.
+TEST_F(MainWindowTest, OpenedDeviceViewsHideTheWholeDeviceList) {
+    // The home tab is chosen as the user does, in the tab strip (item 0).
+    struct ViewCase {
+        std::optional<WindowView> view;  // none: the home tab chosen
+        bool list_shown;
+    };
+    const ViewCase cases[] = {
+        {WindowView::kDeviceList, true},
+        {WindowView::kOpenedDevice, false},
+        {std::nullopt, true},
+        {WindowView::kLinked, false},
+        {std::nullopt, true},
+        {WindowView::kOpenedDevice, false},
+        {WindowView::kFirst, true},
+        {WindowView::kLinked, false},
+        {WindowView::kDeviceList, true},
+    };
+    auto* tabs = m_window->GetControl<dui::MTabCtrl>(48);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        if (cases[i].view) {
+            m_window->ShowView(*cases[i].view);
+        } else {
+            ASSERT_NE(tabs->UserSelect(0), 0);
+        }
+        for (int id : {57, 60, 61}) EXPECT_EQ(m_window->GetControl(id)->IsShown(), cases[i].list_shown) << id;
+    }
+    // The opened device's header and tab strip are what it shows instead.
+    m_window->ShowView(WindowView::kOpenedDevice);
+    EXPECT_TRUE(m_window->GetControl(48)->IsShown());
+    EXPECT_TRUE(m_window->GetControl(45)->IsShown());
 }
 
 struct ExitModeCase {
