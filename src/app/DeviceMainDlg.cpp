@@ -314,7 +314,7 @@ int DeviceMainDlg::OnWindowCommand(int id) {
         case SettingsPage::kQuestions: OpenAddress(software.qa_url); return 1;
         case kCloseButton:
             if (ReadRegistryInt("exit_mode") == 1) {
-                ShowWindow(dui::SW_HIDE);
+                m_hide_to_tray.Hide();
             } else {
                 ExitProcess();
             }
@@ -422,6 +422,12 @@ void DeviceMainDlg::ClosePopups() {
         for (dui::MWindow* window : manager.FindWindows("MWindow", "SaveWaitDlg")) window->ShowWindow(dui::SW_HIDE);
     }
     for (const auto& page : m_pages) page->ClosePopups();
+    // The host's own drop-down lists and menus; it is called on the UI thread only.
+    if (manager.IsUiThread()) {
+        if (dui::Host* host = manager.GetHost()) host->CloseOpenPopups();
+    } else {
+        PostMessage(kMsgClosePopups);
+    }
 }
 
 void DeviceMainDlg::OpenSelectedDevice() {
@@ -502,6 +508,9 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
             }
             return 0;
         case kMsgTray: OnTrayCallback(lparam); return 0;
+        case kMsgClosePopups:
+            if (dui::Host* host = dui::Manager::Instance().GetHost()) host->CloseOpenPopups();
+            return 0;
         case kMsgExit:
             if (lparam == kExitParam) ExitProcess();
             return 0;

@@ -248,6 +248,54 @@ TEST_F(MainWindowTest, CloseButtonFollowsExitMode) {
     }
 }
 
+TEST_F(MainWindowTest, CloseToTrayMinimisesWithoutATrayAndUsesOneThatComesLater) {
+    m_registry.SetValue(kKey, "exit_mode", "1");
+    m_window->ShowWindow(dui::SW_SHOW);
+    m_host.SetTrayAvailable(false);
+
+    // No tray: minimised, still on the task bar, and told once why.
+    std::string told;
+    m_host.ScriptModal([&](dui::MWindow& box) {
+        told = static_cast<dui::MDialog&>(box).GetControl<dui::MText>(32)->GetTitle();
+        // The window system shows the dialog's caption; the program finds it by its name.
+        EXPECT_EQ(box.GetDisplayTitle(), GetLanguageText(720));
+        EXPECT_EQ(box.GetTitle(), "MessageBox");
+        return 1;
+    });
+    m_window->OnMessage(38, dui::kEventClick, 0);
+    EXPECT_EQ(told, GetLanguageText(721));
+    EXPECT_FALSE(told.empty());
+    EXPECT_TRUE(m_window->IsVisible());
+    EXPECT_TRUE(m_window->IsMinimized());
+    EXPECT_FALSE(m_host.QuitCode().has_value());
+
+    m_window->Restore();
+    m_window->OnMessage(38, dui::kEventClick, 0);
+    EXPECT_TRUE(m_window->IsMinimized());
+    EXPECT_EQ(m_host.ModalTitles(), std::vector<std::string>{"MessageBox"}) << "said once";
+
+    // A tray that comes later is used: the window hides into it.
+    m_window->Restore();
+    m_host.SetTrayAvailable(true);
+    m_window->OnMessage(38, dui::kEventClick, 0);
+    EXPECT_FALSE(m_window->IsVisible());
+    EXPECT_EQ(m_host.ModalTitles().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ClosePopupsAlsoClosesTheHostsDropDownsFromAnyThread) {
+    m_host.ShowPopupMenu(*m_window, {10, 10}, 100, 1709, {{1, "one"}});
+    const size_t before = m_host.ClosedPopupsCount();
+    m_window->ClosePopups();
+    EXPECT_EQ(m_host.ClosedPopupsCount(), before + 1);
+    EXPECT_FALSE(m_host.LastPopupMenu().has_value());
+
+    // From the worker's side it waits for the UI thread.
+    std::thread([&] { m_window->ClosePopups(); }).join();
+    EXPECT_EQ(m_host.ClosedPopupsCount(), before + 1);
+    m_host.PumpMessages();
+    EXPECT_EQ(m_host.ClosedPopupsCount(), before + 2);
+}
+
 TEST_F(MainWindowTest, ExitMessageNeedsItsParameter) {
     m_window->PostMessage(DeviceMainDlg::kMsgExit, 0, 611);
     m_host.PumpMessages();
