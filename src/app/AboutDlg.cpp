@@ -4,6 +4,7 @@
 #include "common/ui/CImageButton.h"
 #include "common/ui/MPicture.h"
 #include "common/ui/MText.h"
+#include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
 #include "lang/Language.h"
@@ -25,6 +26,7 @@ AboutDlg::AboutDlg(DeviceManager& devices) : m_devices(devices) {}
 
 int AboutDlg::Run(dui::MWindow* owner) {
     if (!Create(owner, "MWindow", dui::WS_POPUP, {0, 0, kWidth, kHeight}, kWindowName)) return -1;
+    SetDisplayTitle(dui::Manager::Instance().GetDeviceName());
     CenterWindow();
     const int result = ShowModal(true);
     DestroyWindow();

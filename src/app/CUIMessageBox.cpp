@@ -72,6 +72,7 @@ int ShowMessage(const std::string& text, dui::MWindow* owner, const std::string&
                              CUIMessageBox::kWindowName, dui::WS_EX_TOOLWINDOW)) {
         return 0;
     }
+    box.SetDisplayTitle(caption);
     box.SetTopMost(true);
     box.CenterWindow();
     const int result = box.ShowModal(true);

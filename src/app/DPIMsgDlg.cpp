@@ -21,6 +21,7 @@ bool DPIMsgDlg::CreateNotice(dui::MWindow* owner) {
     if (!Create(owner, "MWindow", dui::WS_POPUP, {0, 0, kWidth, kHeight}, kWindowName, dui::WS_EX_TOOLWINDOW)) {
         return false;
     }
+    SetDisplayTitle("DPI");
     SetTopMost(true);
     ShowWindow(dui::SW_SHOW);
     ShowWindow(dui::SW_HIDE);

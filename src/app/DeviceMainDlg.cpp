@@ -8,6 +8,7 @@
 #include "app/ControlRouting.h"
 #include "app/DPIMsgDlg.h"
 #include "app/Localisation.h"
+#include "app/MainWindowAnchors.h"
 #include "app/MainWindowIds.h"
 #include "app/SaveWaitDlg.h"
 #include "app/SessionPresenter.h"
@@ -61,9 +62,6 @@ constexpr int kFooterTop = 740;
 constexpr Rect kPageRect{kTabRight, kHeaderBottom, 1300, kFooterTop};
 constexpr Rect kFullPageRect{0, kTitleBottom, 1300, kFooterTop};
 
-// The items that follow the right edge of a window wider than the design.
-constexpr int kRightEdgeItems[] = {kWebLink,        kCloseButton, kMinimizeButton, kSettingsButton,
-                                   kMaximizeButton, kBattery,     kProfileButton};
 // What the settings page covers; it comes back as it was.
 constexpr int kCoveredBySettings[] = {kTabStrip,          kTabBackground, kDevicePicture, kBattery,
                                       kConnectionCaption, kProfileButton, kFactoryButton, kHeaderBackground};
@@ -101,13 +99,12 @@ dui::MControl* DeviceMainDlg::MakeText(std::string_view class_name, int id, Rect
 }
 
 void DeviceMainDlg::Place(dui::MControl* control, Rect design) {
-    auto anchor = WindowLayout::Anchor::kScaled;
-    const int id = control->GetId();
-    if (std::find(std::begin(kRightEdgeItems), std::end(kRightEdgeItems), id) != std::end(kRightEdgeItems)) {
-        anchor = WindowLayout::Anchor::kRightEdge;
-    } else if (design.right == kDesignWidth &&
-               (control->GetClassName() == "MPicture" || control->GetClassName() == "MTabLayout")) {
-        anchor = WindowLayout::Anchor::kStretched;
+    const WindowLayout::Anchor anchor = MainWindowAnchor(*control, design);
+    // A backdrop that stretches with the window draws its image stretched too.
+    if (auto* picture = dynamic_cast<dui::MPicture*>(control);
+        picture &&
+        (anchor.horizontal == WindowLayout::Edge::kStretch || anchor.vertical == WindowLayout::Edge::kStretch)) {
+        picture->SetFill(true);
     }
     m_layout.Add(control, design, anchor);
 }
@@ -317,7 +314,7 @@ int DeviceMainDlg::OnWindowCommand(int id) {
         case SettingsPage::kQuestions: OpenAddress(software.qa_url); return 1;
         case kCloseButton:
             if (ReadRegistryInt("exit_mode") == 1) {
-                ShowWindow(dui::SW_HIDE);
+                m_hide_to_tray.Hide();
             } else {
                 ExitProcess();
             }
@@ -427,6 +424,12 @@ void DeviceMainDlg::ClosePopups() {
         for (dui::MWindow* window : manager.FindWindows("MWindow", "SaveWaitDlg")) window->ShowWindow(dui::SW_HIDE);
     }
     for (const auto& page : m_pages) page->ClosePopups();
+    // The host's own drop-down lists and menus; it is called on the UI thread only.
+    if (manager.IsUiThread()) {
+        if (dui::Host* host = manager.GetHost()) host->CloseOpenPopups();
+    } else {
+        PostMessage(kMsgClosePopups);
+    }
 }
 
 void DeviceMainDlg::OpenSelectedDevice() {
@@ -507,6 +510,9 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
             }
             return 0;
         case kMsgTray: OnTrayCallback(lparam); return 0;
+        case kMsgClosePopups:
+            if (dui::Host* host = dui::Manager::Instance().GetHost()) host->CloseOpenPopups();
+            return 0;
         case kMsgExit:
             if (lparam == kExitParam) ExitProcess();
             return 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/HideToTray.h"
 #include "app/WindowLayout.h"
 #include "app/WindowViews.h"
 #include "common/ui/MDialog.h"
@@ -50,6 +51,8 @@ public:
     static constexpr unsigned kMsgActivate = 0x8001;
     // The worker's first refresh is done (our own message; the screenshot point of the view).
     static constexpr unsigned kMsgFirstView = 0x8002;
+    // Close the host's own drop-downs and menus on the UI thread (our own message).
+    static constexpr unsigned kMsgClosePopups = 0x8003;
 
     static constexpr unsigned kTrayId = 109;
     static constexpr unsigned kMenuExit = 100;
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<DPIMsgDlg> m_dpi_msg;
     std::unique_ptr<SaveWaitDlg> m_save_wait;
     int m_language_hook = 0;
+    HideToTray m_hide_to_tray{*this};
 };
 
 }  // namespace corvatt

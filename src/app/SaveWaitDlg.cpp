@@ -23,6 +23,7 @@ bool SaveWaitDlg::CreateNotice(dui::MWindow* owner) {
     if (!Create(owner, "MWindow", dui::WS_POPUP, {0, 0, kWidth, kHeight}, kWindowName, dui::WS_EX_TOOLWINDOW)) {
         return false;
     }
+    SetDisplayTitle(GetLanguageText(kTextId));
     CenterWindow();
     ShowWindow(dui::SW_SHOW);
     return true;

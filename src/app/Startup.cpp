@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/CUIMessageBox.h"
 #include "app/DeviceMainDlg.h"
 #include "app/StartupConfig.h"
 #include "common/text/Text.h"
+#include "common/ui/Host.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
@@ -76,6 +78,38 @@ private:
     dui::MWindow* m_window = nullptr;
 };
 
+constexpr int kTextNoFilesTitle = 722;
+constexpr int kTextNoFiles = 723;
+// For an installation without its language files too.
+constexpr const char* kNoFilesTitle = "Program files not found";
+constexpr const char* kNoFiles =
+    "No readable config.xml was found in %s. Start the program with --install-dir DIR, where DIR is the folder that "
+    "holds config.xml, the skins and the language files.";
+
+// Says which folder was searched and how to point the program at its files; a blank window
+// would say nothing.
+void ReportMissingInstallation(Folders& folders, ProgramServices& services, const std::string& app_name,
+                               const std::string& app_key) {
+    const std::string folder = folders.InstallFolderNoSlash();
+    std::fprintf(stderr, "corvatt: no readable config.xml in %s; start with --install-dir DIR\n", folder.c_str());
+    int language = services.user_ui_language;
+    if (services.make_registry) {
+        std::unique_ptr<Registry> registry = services.make_registry(app_name);
+        if (const int stored = ReadRegistryDecimal(*registry, app_key, kLcid); stored != 0) language = stored;
+    }
+    Language::Instance().SetInstallFolder(folders.InstallFolder());
+    Language::Instance().SetCurrentLanguage(language);
+    std::string title = GetLanguageText(kTextNoFilesTitle);
+    std::string format = GetLanguageText(kTextNoFiles);
+    if (title.empty()) title = kNoFilesTitle;
+    if (format.empty()) format = kNoFiles;
+    if (services.host == nullptr) return;
+    auto& manager = dui::Manager::Instance();
+    manager.SetSkinRoot(folders.InstallFolder() + "skins/" + manager.GetTheme() + "/");
+    manager.SetHost(services.host);
+    ShowMessage(text::Format(format, folder), nullptr, title, CUIMessageBox::kStyleOk);
+}
+
 }  // namespace
 
 int RunProgram(const CommandLine& command_line, ProgramServices& services) {
@@ -104,14 +138,24 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     InstanceRouter router;
     std::unique_ptr<SingleInstance> instance = services.make_instance(app_name);
     if (command_line.quit) {
-        if (instance->Send(kInstanceCommandQuit, 1000)) return 0;
-        std::fprintf(stderr, "corvatt: no running instance to quit\n");
-        return 1;
+        if (!instance->Send(kInstanceCommandQuit, 1000)) {
+            std::fprintf(stderr, "corvatt: no running instance to quit\n");
+            return 1;
+        }
+        if (instance->WaitUntilGone(services.quit_wait_ms)) return 0;
+        std::fprintf(stderr, "corvatt: the running instance did not end within %d ms\n", services.quit_wait_ms);
+        return kExitFailure;
     }
     const auto claim = instance->TryClaim([&router](const std::string& command) { router.Handle(command); });
     if (claim == SingleInstance::Claim::kRunning) {
         instance->Send(kInstanceCommandShow, 1000);
         return 0;
+    }
+
+    if (!config.loaded) {
+        ReportMissingInstallation(folders, services, app_name, app_key);
+        instance->Release();
+        return kExitFailure;
     }
 
     // 4, 5. Debug privilege and GDI+: nothing to do on Linux.
@@ -158,13 +202,16 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     {
         auto window = std::make_unique<DeviceMainDlg>(context);
         const bool show = !command_line.hide;
+        // Without a tray a hidden window could not be brought back: it starts minimised instead.
+        const bool minimised = command_line.hide && services.host && !services.host->HasTray();
         if (window->MWindow::Create(
                 nullptr, "MWindow",
                 dui::WS_POPUP | (show ? dui::WS_VISIBLE : 0) | dui::WS_CLIPSIBLINGS | dui::WS_CLIPCHILDREN,
                 dui::Rect{0, 0, DeviceMainDlg::kDesignWidth, DeviceMainDlg::kDesignHeight}, app_name)) {
             window->CenterWindow();
+            if (minimised) window->Minimize();
             router.Attach(window.get());
-            window->ShowModal(show);
+            window->ShowModal(show || minimised);
             router.Attach(nullptr);
         }
         // 11. Orderly shutdown: the window goes last.

@@ -56,12 +56,19 @@ struct ProgramServices {
     // The session's autostart entry, made once the application name is known (none: not offered).
     std::function<std::unique_ptr<Autostart>(const std::string& app_name)> make_autostart;
     std::string executable_path;
+    // How long --quit waits for the running instance to end.
+    int quit_wait_ms = 5000;
     // Tray menu entries that drive the virtual devices.
     std::vector<SimulatorAction> simulator_actions;
 };
 
 // Start-up, the main window's modal loop and the orderly shutdown. Returns the exit code:
-// 1 after a normal run, 0 when another instance was found (or asked to quit).
+// 1 after a normal run, 0 when another instance was found (or, asked to quit, has ended);
+// kExitFailure when the installation folder has no readable config.xml (after saying so); with
+// --quit, 1 when there is no instance and kExitFailure when it did not end in time.
 int RunProgram(const CommandLine& command_line, ProgramServices& services);
+
+// The exit code when the program cannot run: no installation files, or --quit not done in time.
+inline constexpr int kExitFailure = 2;
 
 }  // namespace corvatt

@@ -9,6 +9,7 @@ StartupConfig StartupConfig::Read(const std::string& config_path) {
     StartupConfig config;
     XmlDocument xml;
     if (!xml.LoadFile(config_path)) return config;
+    config.loaded = true;
     if (!xml.FindElement("config") || !xml.EnterElement()) return config;
 
     if (xml.FindElement("language.info")) {

@@ -12,12 +12,23 @@ class MControl;
 }
 
 // Where the main window's controls go: each keeps its design rectangle (at 1300 x 788) and is
-// placed at that rectangle times the scale. A window wider than the design's proportions gives
-// the extra width to the backgrounds that reach the right edge, and the right-hand title-bar and
-// header items move with that edge.
+// placed at that rectangle times the scale. The scale keeps the whole design inside the client;
+// the width or height the design's proportions leave over goes to the backdrop, as each control's
+// anchor says: backgrounds that reach the design's edge stretch, edge items follow that edge,
+// centred content stays centred.
 class WindowLayout {
 public:
-    enum class Anchor { kScaled, kRightEdge, kStretched };
+    // How one axis of a control takes the extra width or height.
+    enum class Edge {
+        kStart,    // keeps its scaled place
+        kEnd,      // follows the right (bottom) edge
+        kStretch,  // its far side follows the edge
+        kCentre,   // moves by half the extra, staying centred
+    };
+    struct Anchor {
+        Edge horizontal = Edge::kStart;
+        Edge vertical = Edge::kStart;
+    };
 
     WindowLayout(int design_width, int design_height) : m_design_width(design_width), m_design_height(design_height) {}
 
@@ -26,7 +37,8 @@ public:
     void SetDesignRect(dui::MControl* control, dui::Rect design);
     // A placed control's rectangle as the client area now shows it, kept in design units.
     void SetPlacedRect(dui::MControl* control, dui::Rect placed);
-    // Scale = client height / design height; every control moves to its place.
+    // Scale = the smaller of client height / design height and client width / design width;
+    // every control moves to its place.
     void Resize(dui::Rect client);
 
     double Scale() const { return m_scale; }
@@ -44,6 +56,7 @@ private:
     int m_design_height;
     double m_scale = 1.0;
     int m_extra_width = 0;
+    int m_extra_height = 0;
     std::vector<Placed> m_placed;
 };
 

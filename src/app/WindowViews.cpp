@@ -28,22 +28,24 @@ struct ViewRule {
 
 #define DEVICE_PAGES kButtonPage, kFunctionPanel, kDpiPage, kMacroPage, kLightPage, kInfoPage
 #define DEVICE_HEADER kConnectionCaption, kProfileButton, kFactoryButton, kBattery
+// The device list's arrows go with the list: an opened device's views hide them all.
+#define LIST_ARROWS kPreviousButton, kNextButton
 
 const ViewRule kRules[] = {
     {WindowView::kFirst,
-     {kHomePage, kDeviceList},
+     {kHomePage, kDeviceList, LIST_ARROWS},
      {kTabStrip, kTabBackground, kDevicePicture, kHeaderBackground, DEVICE_HEADER},
      0,
      kKeep,
      CurrentTab::kKeep},
     {WindowView::kNoDevice,
-     {kHomePage, kNoDevicePicture, kNoDeviceText},
+     {kHomePage, kNoDevicePicture, kNoDeviceText, LIST_ARROWS},
      {kTabStrip, kTabBackground, DEVICE_PAGES, kDeviceList, kHeaderBackground, kDevicePicture, kBattery},
      -1,
      0,
      CurrentTab::kHome},
     {WindowView::kDeviceList,
-     {kHomePage, kDeviceList},
+     {kHomePage, kDeviceList, LIST_ARROWS},
      {kTabStrip, kTabBackground, DEVICE_PAGES, kNoDevicePicture, kNoDeviceText, kHeaderBackground, kDevicePicture,
       DEVICE_HEADER},
      kKeep,
@@ -51,24 +53,24 @@ const ViewRule kRules[] = {
      CurrentTab::kHome},
     {WindowView::kOpenedDevice,
      {kTabStrip, kTabBackground, kHomePage, kHeaderBackground, DEVICE_HEADER},
-     {},
+     {kDeviceList, LIST_ARROWS},
      0,
      1,
      CurrentTab::kHome},
     {WindowView::kLinked,
-     {kTabStrip, kTabBackground, kHeaderBackground, kDeviceList, kDevicePicture, DEVICE_HEADER},
-     {kNoDevicePicture, kNoDeviceText, kHomePage},
+     {kTabStrip, kTabBackground, kHeaderBackground, kDevicePicture, DEVICE_HEADER},
+     {kNoDevicePicture, kNoDeviceText, kHomePage, kDeviceList, LIST_ARROWS},
      1,
      1,
      CurrentTab::kSelected},
     {WindowView::kUnlinked,
-     {kNoDevicePicture, kNoDeviceText, kHomePage},
+     {kNoDevicePicture, kNoDeviceText, kHomePage, LIST_ARROWS},
      {kTabStrip, kTabBackground, kHeaderBackground, kDevicePicture, kDeviceList},
      0,
      0,
      CurrentTab::kSelected},
     {WindowView::kHomeTab,
-     {},
+     {kDeviceList, LIST_ARROWS},
      {kDevicePicture, kTabStrip, kTabBackground, kHeaderBackground, DEVICE_HEADER},
      kKeep,
      kKeep,
@@ -77,6 +79,7 @@ const ViewRule kRules[] = {
 
 #undef DEVICE_PAGES
 #undef DEVICE_HEADER
+#undef LIST_ARROWS
 
 }  // namespace
 

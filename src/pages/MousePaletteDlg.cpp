@@ -44,6 +44,7 @@ std::uint32_t MousePaletteDlg::Pick(dui::MWindow* owner, std::uint32_t colour, c
                                 dui::WS_EX_TOOLWINDOW)) {
         return 0;
     }
+    if (text) dialog.SetDisplayTitle(text(kTitleTextId));
     dialog.CenterWindow();
     const int result = dialog.ShowModal(true);
     dialog.DestroyWindow();

@@ -29,6 +29,8 @@ public:
     static constexpr int kLastPreset = 47;
     static constexpr int kOk = 48;
     static constexpr int kOkTextId = 22;
+    // The title its window shows: "Custom colour".
+    static constexpr int kTitleTextId = 271;
 
     explicit MousePaletteDlg(dui::TextLookup text);
 

@@ -270,6 +270,29 @@ bool LocalSingleInstance::Send(std::string_view command, int wait_ms) {
     return ReadLine(fd.Get(), kReplyTimeoutMs, -1, reply) && reply == "ok";
 }
 
+bool LocalSingleInstance::WaitUntilGone(int wait_ms) {
+    std::lock_guard lock(m_mutex);
+    if (m_lock_fd.Valid()) {
+        return false;  // this object is the instance
+    }
+    UniqueFd lock_fd(::open(LockPath().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (!lock_fd.Valid()) {
+        return errno == ENOENT;  // no instance ever ran here
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
+    while (::flock(lock_fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        ::usleep(kRetryStepMs * 1000);
+    }
+    ::flock(lock_fd.Get(), LOCK_UN);
+    return true;
+}
+
 void LocalSingleInstance::Release() {
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable()) {

@@ -26,6 +26,8 @@ public:
 
     Claim TryClaim(CommandHandler handler) override;
     bool Send(std::string_view command, int wait_ms) override;
+    // The claim is gone once the lock can be taken (and is let go again at once).
+    bool WaitUntilGone(int wait_ms) override;
     void Release() override;
 
     std::string LockPath() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@ class MemoryInstanceBus {
 public:
     struct State {
         std::mutex mutex;
+        std::condition_variable released;
         bool claimed = false;
         SingleInstance::CommandHandler handler;
     };
@@ -31,6 +33,7 @@ public:
 
     Claim TryClaim(CommandHandler handler) override;
     bool Send(std::string_view command, int wait_ms) override;
+    bool WaitUntilGone(int wait_ms) override;
     void Release() override;
 
 private:

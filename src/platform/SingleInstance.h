@@ -26,6 +26,9 @@ public:
     // Sends "show" or "quit" to the running instance, waiting up to wait_ms for it to
     // listen. True when the instance acknowledged the command.
     virtual bool Send(std::string_view command, int wait_ms) = 0;
+    // Waits up to wait_ms until no instance holds the claim (the one told to quit has ended).
+    // True when none holds it.
+    virtual bool WaitUntilGone(int wait_ms) = 0;
     // Stops listening and gives up the claim (also done by the destructor).
     virtual void Release() = 0;
 };

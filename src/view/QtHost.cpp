@@ -29,6 +29,7 @@
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
 #include "view/Accessible.h"
+#include "view/ComboPopup.h"
 #include "view/ControlWidget.h"
 #include "view/Theme.h"
 #include "view/WidgetRegistry.h"
@@ -37,6 +38,10 @@
 namespace corvatt::view {
 
 using dui::Manager;
+
+namespace {
+constexpr int kTrayWatchMs = 2000;
+}
 
 ViewOptions ParseViewOptions(int argc, char** argv) {
     ViewOptions options;
@@ -80,6 +85,8 @@ public:
     std::map<std::pair<uint64_t, unsigned>, std::unique_ptr<QTimer>> timers;
     std::vector<Modal*> modals;
     std::unique_ptr<QSystemTrayIcon> tray;
+    // Looks for a tray that comes after the icon was added.
+    std::unique_ptr<QTimer> tray_watch;
     std::unique_ptr<QMenu> menu;
     std::unique_ptr<QMenu> popup_menu;
     uint64_t tray_window = 0;
@@ -97,6 +104,8 @@ public:
     void TakeScreenshot();
     bool Save(const std::string& path, WindowWidget* widget);
     void EndAllModals(int code);
+    // Shows the tray icon once the desktop has a tray; true when it has one.
+    bool ShowTrayIfAvailable();
 };
 
 void QtHost::Impl::OrderTabs(Entry& entry) {
@@ -116,6 +125,13 @@ void QtHost::Impl::OrderTabs(Entry& entry) {
     if (order == entry.tab_order) return;
     entry.tab_order = order;
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool QtHost::Impl::ShowTrayIfAvailable() {
+    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+    if (available && tray && !tray->isVisible()) tray->show();
+    if ((available || !tray) && tray_watch) tray_watch->stop();
+    return available;
 }
 
 void QtHost::Impl::Sync() {
@@ -432,7 +448,14 @@ bool QtHost::AddTrayIcon(dui::MWindow& window, unsigned id, const std::string& t
     }
     impl->tray->setIcon(QIcon(pixmap));
     impl->tray->setToolTip(theme::ToQt(tip));
-    if (QSystemTrayIcon::isSystemTrayAvailable()) impl->tray->show();
+    if (!impl->ShowTrayIfAvailable()) {
+        // Qt does not say when a tray appears; look again now and then until one does.
+        if (!impl->tray_watch) {
+            impl->tray_watch = std::make_unique<QTimer>();
+            QObject::connect(impl->tray_watch.get(), &QTimer::timeout, impl, [impl] { impl->ShowTrayIfAvailable(); });
+        }
+        impl->tray_watch->start(kTrayWatchMs);
+    }
     return true;
 }
 
@@ -440,6 +463,17 @@ void QtHost::RemoveTrayIcon(dui::MWindow& window, unsigned id) {
     if (m_impl->tray && m_impl->tray_window == window.Serial() && m_impl->tray_id == id) {
         m_impl->tray->hide();
         m_impl->tray.reset();
+        if (m_impl->tray_watch) m_impl->tray_watch->stop();
+    }
+}
+
+bool QtHost::HasTray() { return m_impl->ShowTrayIfAvailable(); }
+
+void QtHost::CloseOpenPopups() {
+    // Drop-down lists and pop-up menus close without a choice: nothing is posted.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (qobject_cast<ComboPopup*>(widget) != nullptr || qobject_cast<QMenu*>(widget) != nullptr) widget->close();
     }
 }
 

@@ -74,6 +74,8 @@ public:
     bool AddTrayIcon(dui::MWindow& window, unsigned id, const std::string& tip, const std::string& icon_path,
                      unsigned callback_msg) override;
     void RemoveTrayIcon(dui::MWindow& window, unsigned id) override;
+    bool HasTray() override;
+    void CloseOpenPopups() override;
     void ShowTrayMenu(dui::MWindow& window, const std::vector<dui::MenuItem>& items) override;
     void ShowPopupMenu(dui::MWindow& window, dui::Point at, int width, unsigned msg,
                        const std::vector<dui::MenuItem>& items) override;

@@ -31,7 +31,7 @@ void WindowWidget::SyncFromModel() {
         setWindowFlags(flags);
         m_flags_applied = flags;
     }
-    setWindowTitle(theme::ToQt(window->GetTitle()));
+    setWindowTitle(theme::ToQt(window->GetDisplayTitle()));
     const std::string icon = window->GetIcon();
     if (icon != m_icon_applied) {
         m_icon_applied = icon;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CImageButton.h"
 #include "common/ui/HeadlessHost.h"
+#include "common/ui/MPicture.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
@@ -127,12 +129,14 @@ TEST_F(MainWindowTest, LayoutFollowsTheClientHeight) {
     EXPECT_EQ(scaled.bottom, static_cast<int>(std::lround(design.bottom * 1000 / 788.0)));
 
     // Wider than the design's proportions: the backdrop fills the width, the title-bar buttons
-    // keep to the right edge, the rest keeps its scaled place.
+    // keep to the right edge, the device list stays in the middle, the rest keeps its place.
     const auto list_design = m_window->GetControl(57)->GetRect();
+    const auto logo_design = m_window->GetControl(34)->GetRect();
     m_window->HostSetRect({0, 0, 1920, 1000});
     EXPECT_EQ(m_window->GetControl(30)->GetRect().right, 1920);
     EXPECT_EQ(m_window->GetControl(38)->GetRect().right, 1920 - (1650 - scaled.right));
-    EXPECT_EQ(m_window->GetControl(57)->GetRect().left, list_design.left);
+    EXPECT_EQ(m_window->GetControl(57)->GetRect().left, list_design.left + (1920 - 1650) / 2);
+    EXPECT_EQ(m_window->GetControl(34)->GetRect(), logo_design);
     m_window->HostSetRect({0, 0, 1650, 1000});
 
     // Maximising shows the restore image; restoring brings the maximise image back.
@@ -141,6 +145,81 @@ TEST_F(MainWindowTest, LayoutFollowsTheClientHeight) {
     EXPECT_EQ(m_window->GetControl<dui::CImageButton>(41)->GetImage(), "sysbtn_restore.png");
     m_window->OnMessage(41, dui::kEventClick, 0);
     EXPECT_EQ(m_window->GetControl<dui::CImageButton>(41)->GetImage(), "sysbtn_maximize.png");
+}
+
+// Every control of the window and its pages, at window sizes and screen shapes of all kinds,
+// lies inside the client area; the backdrop covers it all.
+TEST_F(MainWindowTest, EveryControlStaysInsideTheWindowAtAnySize) {
+    const std::pair<int, int> sizes[] = {{1300, 788}, {1600, 1000}, {1550, 700}, {1920, 1080},
+                                         {800, 900},  {2560, 1080}, {1024, 600}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        m_window->HostSetRect({0, 0, width, height});
+        EXPECT_EQ(m_window->GetControl(30)->GetRect(), (dui::Rect{0, 0, width, height}));
+        for (dui::MControl* control : m_window->Controls()) {
+            const dui::Rect r = control->GetRect();
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height)
+                << control->GetClassName() << " " << control->GetId() << " at " << r.left << "," << r.top << " - "
+                << r.right << "," << r.bottom;
+        }
+    }
+
+    // The backdrops that stretch draw their images stretched (no strip of a fitted image).
+    for (int id : {30, 32, 33, 47}) EXPECT_TRUE(m_window->GetControl<dui::MPicture>(id)->GetFill()) << id;
+    EXPECT_FALSE(m_window->GetControl<dui::MPicture>(31)->GetFill());
+
+    // Maximised on a 1600 x 1000 screen: the title-bar buttons, the profile button and the web
+    // link keep to the right edge, and the device list is centred.
+    const dui::Rect screen = dui::Manager::Instance().GetScreenRect();
+    dui::Manager::Instance().SetScreenRect({0, 0, 1600, 1000});
+    m_window->HostSetRect({0, 0, 1300, 788});
+    m_window->OnMessage(41, dui::kEventClick, 0);
+    ASSERT_TRUE(m_window->IsMaximized());
+    EXPECT_DOUBLE_EQ(m_window->LayoutScale(), 1600 / 1300.0);
+    for (int id : {38, 45, 37}) {
+        const dui::Rect r = m_window->GetControl(id)->GetRect();
+        EXPECT_LE(r.right, 1600) << id;
+        EXPECT_GE(r.right, 1560) << id;
+    }
+    const dui::Rect list = m_window->GetControl(57)->GetRect();
+    EXPECT_LE(std::abs(list.left - (1600 - list.right)), 2);
+    m_window->OnMessage(41, dui::kEventClick, 0);
+    dui::Manager::Instance().SetScreenRect(screen);
+}
+
+// No part of the device list (the list, its arrows) is on the screen in an opened device's
+// views; the list's own views and the home tab bring it all back.
+TEST_F(MainWindowTest, OpenedDeviceViewsHideTheWholeDeviceList) {
+    // The home tab is chosen as the user does, in the tab strip (item 0).
+    struct ViewCase {
+        std::optional<WindowView> view;  // none: the home tab chosen
+        bool list_shown;
+    };
+    const ViewCase cases[] = {
+        {WindowView::kDeviceList, true},
+        {WindowView::kOpenedDevice, false},
+        {std::nullopt, true},
+        {WindowView::kLinked, false},
+        {std::nullopt, true},
+        {WindowView::kOpenedDevice, false},
+        {WindowView::kFirst, true},
+        {WindowView::kLinked, false},
+        {WindowView::kDeviceList, true},
+    };
+    auto* tabs = m_window->GetControl<dui::MTabCtrl>(48);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        if (cases[i].view) {
+            m_window->ShowView(*cases[i].view);
+        } else {
+            ASSERT_NE(tabs->UserSelect(0), 0);
+        }
+        for (int id : {57, 60, 61}) EXPECT_EQ(m_window->GetControl(id)->IsShown(), cases[i].list_shown) << id;
+    }
+    // The opened device's header and tab strip are what it shows instead.
+    m_window->ShowView(WindowView::kOpenedDevice);
+    EXPECT_TRUE(m_window->GetControl(48)->IsShown());
+    EXPECT_TRUE(m_window->GetControl(45)->IsShown());
 }
 
 struct ExitModeCase {
@@ -167,6 +246,54 @@ TEST_F(MainWindowTest, CloseButtonFollowsExitMode) {
             EXPECT_FALSE(m_window->IsVisible());
         }
     }
+}
+
+TEST_F(MainWindowTest, CloseToTrayMinimisesWithoutATrayAndUsesOneThatComesLater) {
+    m_registry.SetValue(kKey, "exit_mode", "1");
+    m_window->ShowWindow(dui::SW_SHOW);
+    m_host.SetTrayAvailable(false);
+
+    // No tray: minimised, still on the task bar, and told once why.
+    std::string told;
+    m_host.ScriptModal([&](dui::MWindow& box) {
+        told = static_cast<dui::MDialog&>(box).GetControl<dui::MText>(32)->GetTitle();
+        // The window system shows the dialog's caption; the program finds it by its name.
+        EXPECT_EQ(box.GetDisplayTitle(), GetLanguageText(720));
+        EXPECT_EQ(box.GetTitle(), "MessageBox");
+        return 1;
+    });
+    m_window->OnMessage(38, dui::kEventClick, 0);
+    EXPECT_EQ(told, GetLanguageText(721));
+    EXPECT_FALSE(told.empty());
+    EXPECT_TRUE(m_window->IsVisible());
+    EXPECT_TRUE(m_window->IsMinimized());
+    EXPECT_FALSE(m_host.QuitCode().has_value());
+
+    m_window->Restore();
+    m_window->OnMessage(38, dui::kEventClick, 0);
+    EXPECT_TRUE(m_window->IsMinimized());
+    EXPECT_EQ(m_host.ModalTitles(), std::vector<std::string>{"MessageBox"}) << "said once";
+
+    // A tray that comes later is used: the window hides into it.
+    m_window->Restore();
+    m_host.SetTrayAvailable(true);
+    m_window->OnMessage(38, dui::kEventClick, 0);
+    EXPECT_FALSE(m_window->IsVisible());
+    EXPECT_EQ(m_host.ModalTitles().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ClosePopupsAlsoClosesTheHostsDropDownsFromAnyThread) {
+    m_host.ShowPopupMenu(*m_window, {10, 10}, 100, 1709, {{1, "one"}});
+    const size_t before = m_host.ClosedPopupsCount();
+    m_window->ClosePopups();
+    EXPECT_EQ(m_host.ClosedPopupsCount(), before + 1);
+    EXPECT_FALSE(m_host.LastPopupMenu().has_value());
+
+    // From the worker's side it waits for the UI thread.
+    std::thread([&] { m_window->ClosePopups(); }).join();
+    EXPECT_EQ(m_host.ClosedPopupsCount(), before + 1);
+    m_host.PumpMessages();
+    EXPECT_EQ(m_host.ClosedPopupsCount(), before + 2);
 }
 
 TEST_F(MainWindowTest, ExitMessageNeedsItsParameter) {

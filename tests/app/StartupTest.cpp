@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
 
 #include "AppTestSupport.h"
+#include "app/CUIMessageBox.h"
 #include "app/CommandLine.h"
 #include "app/DeviceMainDlg.h"
 #include "common/ui/HeadlessHost.h"
+#include "common/ui/MText.h"
 #include "common/ui/Manager.h"
+#include "lang/Language.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
 #include "platform/MemoryLauncher.h"
@@ -154,7 +161,66 @@ TEST_F(RunProgramTest, HideStartsWithOnlyTheTrayIcon) {
     EXPECT_EQ(RunProgram(CommandLine::Parse({"-hide"}), m_services), 1);
 }
 
+TEST_F(RunProgramTest, HideWithoutATrayStartsMinimised) {
+    m_host.SetTrayAvailable(false);
+    m_host.ScriptModal([&](dui::MWindow& window) {
+        EXPECT_TRUE(window.IsVisible());
+        EXPECT_TRUE(window.IsMinimized());
+        return 0;
+    });
+    EXPECT_EQ(RunProgram(CommandLine::Parse({"-hide"}), m_services), 1);
+}
+
+// An installation folder without a readable config.xml: a message that names the folder and
+// --install-dir, then the end with kExitFailure, and no main window.
+TEST_F(RunProgramTest, MissingConfigSaysWhereItLookedAndEnds) {
+    struct Case {
+        const char* name;
+        bool with_languages;  // the folder still has the language files
+        const char* config;   // config.xml written there; nullptr: none
+    };
+    const Case cases[] = {
+        {"empty folder", false, nullptr},
+        {"language files only", true, nullptr},
+        {"config.xml that does not parse", true, "<config><software caption=\"X\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_home.Path() + "/install-" + std::to_string(&c - cases);
+        std::filesystem::create_directories(folder);
+        if (c.with_languages) {
+            std::filesystem::copy(std::string(CORVATT_TEST_DATA) + "/language", folder + "/language");
+        }
+        if (c.config) std::ofstream(folder + "/config.xml") << c.config;
+
+        dui::HeadlessHost host;
+        m_services.host = &host;
+        std::string caption;
+        std::string message;
+        host.ScriptModal([&](dui::MWindow& window) {
+            auto& box = static_cast<dui::MDialog&>(window);
+            caption = box.GetControl<dui::MText>(CUIMessageBox::kCaptionText)->GetTitle();
+            message = box.GetControl<dui::MText>(CUIMessageBox::kMessageText)->GetTitle();
+            return CUIMessageBox::kResultOk;
+        });
+        EXPECT_EQ(RunProgram(CommandLine::Parse({"--install-dir", folder}), m_services), kExitFailure);
+        EXPECT_EQ(host.ModalTitles(), std::vector<std::string>{"MessageBox"}) << "the message, and no main window";
+        EXPECT_NE(message.find(folder), std::string::npos) << message;
+        EXPECT_NE(message.find("--install-dir DIR"), std::string::npos) << message;
+        EXPECT_FALSE(caption.empty());
+        if (c.with_languages) {
+            Language::Instance().SetInstallFolder(folder + "/");
+            EXPECT_EQ(caption, GetLanguageText(722));
+        }
+        // The claim is let go: the next start can run.
+        MemorySingleInstance next(m_bus);
+        EXPECT_EQ(next.TryClaim(nullptr), SingleInstance::Claim::kFirst);
+    }
+    m_services.host = &m_host;
+}
+
 TEST_F(RunProgramTest, SecondStartBringsTheFirstForwardAndQuitEndsIt) {
+    std::future<int> quitter;
     m_host.ScriptModal([&](dui::MWindow& window) {
         window.ShowWindow(dui::SW_HIDE);
         // A later start finds this one, asks it to come forward and leaves with 0.
@@ -163,12 +229,34 @@ TEST_F(RunProgramTest, SecondStartBringsTheFirstForwardAndQuitEndsIt) {
         EXPECT_TRUE(window.IsVisible());
         EXPECT_EQ(m_host.ActivatedWindow(), window.Serial());
 
-        EXPECT_EQ(RunProgram(CommandLine::Parse({"--quit"}), m_services), 0);
-        m_host.PumpMessages();
+        // --quit asks this one to end and returns only once it has (its claim is let go).
+        quitter = std::async(std::launch::async, [this] {
+            ProgramServices services = m_services;
+            return RunProgram(CommandLine::Parse({"--quit"}), services);
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!m_host.QuitCode() && std::chrono::steady_clock::now() < end) {
+            m_host.PumpMessages();
+            std::this_thread::yield();
+        }
         EXPECT_EQ(m_host.QuitCode(), 0);
+        EXPECT_EQ(quitter.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+            << "--quit returned while this instance still ran";
         return 0;
     });
     RunProgram(CommandLine::Parse({}), m_services);
+    ASSERT_TRUE(quitter.valid());
+    EXPECT_EQ(quitter.get(), 0);
+}
+
+TEST_F(RunProgramTest, QuitGivesUpOnAnInstanceThatDoesNotEnd) {
+    // A running instance that takes the command but never ends.
+    MemorySingleInstance running(m_bus);
+    ASSERT_EQ(running.TryClaim([](const std::string&) {}), SingleInstance::Claim::kFirst);
+    m_services.quit_wait_ms = 150;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunProgram(CommandLine::Parse({"--quit"}), m_services), 2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
 }
 
 TEST_F(RunProgramTest, QuitWithoutARunningInstanceFails) {

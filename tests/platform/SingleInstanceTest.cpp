@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -192,6 +193,46 @@ TEST(LocalSingleInstance, DefaultFolderIsTheRuntimeFolderElseAPrivateTemporaryOn
     EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment({{"XDG_RUNTIME_DIR", "/run/user/7"}})), "/run/user/7");
     EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment()), "/tmp/corvatt-" + uid);
     EXPECT_EQ(LocalSingleInstance::DefaultFolder(Environment({{"TMPDIR", "/var/tmp/"}})), "/var/tmp/corvatt-" + uid);
+}
+
+// --quit's wait, for any implementation: make() gives a fresh object of the same user.
+template <class Make>
+void CheckWaitUntilGone(Make make) {
+    // Nothing runs: gone at once.
+    auto probe = make();
+    EXPECT_TRUE(probe->WaitUntilGone(0));
+
+    // The instance told to quit is gone only when it lets its claim go.
+    Inbox inbox;
+    auto first = make();
+    ASSERT_EQ(first->TryClaim(inbox.Handler()), SingleInstance::Claim::kFirst);
+    EXPECT_FALSE(first->WaitUntilGone(0)) << "the instance itself is not gone";
+    auto quitter = make();
+    auto ended = std::async(std::launch::async,
+                            [&] { return quitter->Send(kInstanceCommandQuit, 2000) && quitter->WaitUntilGone(10000); });
+    ASSERT_EQ(inbox.WaitFor(1), std::vector<std::string>{"quit"});
+    EXPECT_EQ(ended.wait_for(100ms), std::future_status::timeout) << "returned while the instance still runs";
+    first->Release();
+    EXPECT_TRUE(ended.get());
+
+    // One that never ends: the wait gives up after its time.
+    auto stuck = make();
+    ASSERT_EQ(stuck->TryClaim(nullptr), SingleInstance::Claim::kFirst);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(probe->WaitUntilGone(200));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    stuck->Release();
+    EXPECT_TRUE(probe->WaitUntilGone(0)) << "gone once released (the lock file stays behind)";
+}
+
+TEST(LocalSingleInstance, WaitUntilGoneFollowsTheRunningInstance) {
+    TempDir dir;
+    CheckWaitUntilGone([&] { return std::make_unique<LocalSingleInstance>(dir.Path(), "Corvatt"); });
+}
+
+TEST(MemorySingleInstance, WaitUntilGoneFollowsTheRunningInstance) {
+    MemoryInstanceBus bus;
+    CheckWaitUntilGone([&] { return std::make_unique<MemorySingleInstance>(bus); });
 }
 
 TEST(MemorySingleInstance, BehavesLikeTheLocalOne) {

@@ -5,6 +5,8 @@
 #include <QAccessibleValueInterface>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include <filesystem>
@@ -334,6 +336,52 @@ TEST_F(ControlsViewTest, ComboListWindowChoosesAndKeysStep) {
     Settle();
     EXPECT_EQ(page.notes, (std::vector<Note>{{120, kEventClick, 1}, {120, kEventClick, 0}}));
     EXPECT_EQ(page.count->GetTitle(), "1");
+}
+
+TEST_F(ControlsViewTest, CloseOpenPopupsClosesDropDownsAndMenusWithoutAChoice) {
+    DpiPage page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 880, 560}, "DPI");
+    auto* combo = WidgetOf<ComboWidget>(page.count);
+    ASSERT_NE(combo, nullptr);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    Settle();
+    QPointer<ComboPopup> popup = combo->Popup();
+    ASSERT_FALSE(popup.isNull());
+    host.ShowPopupMenu(page, {40, 40}, 120, 1709, {{1, "one"}, {2, "two"}});
+    Settle();
+    auto open_menus = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMenu*>(widget) != nullptr && widget->isVisible()) ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(open_menus(), 1);
+    page.notes.clear();
+    const int selection = page.count->GetCurSel();
+
+    host.CloseOpenPopups();
+    Settle();
+    EXPECT_TRUE(popup.isNull() || !popup->isVisible());
+    EXPECT_EQ(combo->Popup(), nullptr);
+    EXPECT_EQ(open_menus(), 0);
+    EXPECT_TRUE(page.notes.empty());
+    EXPECT_EQ(page.count->GetCurSel(), selection);
+}
+
+TEST_F(ControlsViewTest, WindowTitleShowsTheDisplayTitleAndTheNameStaysForLookUps) {
+    Page page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 300, 200}, "MessageBox");
+    Settle();
+    auto* widget = static_cast<QWidget*>(host.WidgetOf(page));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->windowTitle(), "MessageBox") << "no display title: the name";
+
+    page.SetDisplayTitle("Profile list");
+    Settle();
+    EXPECT_EQ(widget->windowTitle(), "Profile list");
+    EXPECT_EQ(page.GetTitle(), "MessageBox");
+    EXPECT_EQ(Manager::Instance().FindWindows("MWindow", "MessageBox").size(), 1u);
 }
 
 TEST_F(ControlsViewTest, ButtonsEditsRatesAndPaletteNotify) {

@@ -244,6 +244,27 @@ void HeadlessHost::ShowPopupMenu(MWindow& window, Point at, int width, unsigned 
     m_popup = PopupMenu{window.Serial(), at, width, msg, items};
 }
 
+bool HeadlessHost::HasTray() {
+    std::lock_guard lock(m_mutex);
+    return m_tray_available;
+}
+
+void HeadlessHost::SetTrayAvailable(bool available) {
+    std::lock_guard lock(m_mutex);
+    m_tray_available = available;
+}
+
+void HeadlessHost::CloseOpenPopups() {
+    std::lock_guard lock(m_mutex);
+    ++m_closed_popups;
+    m_popup.reset();
+}
+
+size_t HeadlessHost::ClosedPopupsCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_closed_popups;
+}
+
 std::optional<HeadlessHost::PopupMenu> HeadlessHost::LastPopupMenu() const {
     std::lock_guard lock(m_mutex);
     return m_popup;

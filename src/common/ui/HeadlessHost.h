@@ -62,6 +62,10 @@ public:
     // Chooses an item of the last tray menu: posts WM_COMMAND id.
     bool ChooseMenuItem(unsigned id);
     uint64_t ActivatedWindow() const;
+    // What HasTray answers (true unless set).
+    void SetTrayAvailable(bool available);
+    // How often CloseOpenPopups was called.
+    size_t ClosedPopupsCount() const;
     struct PopupMenu {
         uint64_t window = 0;
         Point at;
@@ -87,6 +91,8 @@ public:
     void RemoveTrayIcon(MWindow& window, unsigned id) override;
     void ShowTrayMenu(MWindow& window, const std::vector<MenuItem>& items) override;
     void ShowPopupMenu(MWindow& window, Point at, int width, unsigned msg, const std::vector<MenuItem>& items) override;
+    bool HasTray() override;
+    void CloseOpenPopups() override;
 
 private:
     struct Timer {
@@ -115,6 +121,8 @@ private:
     uint64_t m_activated = 0;
     std::optional<PopupMenu> m_popup;
     size_t m_wakes = 0;
+    bool m_tray_available = true;
+    size_t m_closed_popups = 0;
 };
 
 }  // namespace corvatt::dui

@@ -44,12 +44,18 @@ public:
     virtual bool AddTrayIcon(MWindow& window, unsigned id, const std::string& tip, const std::string& icon_path,
                              unsigned callback_msg) = 0;
     virtual void RemoveTrayIcon(MWindow& window, unsigned id) = 0;
+    // Whether the desktop shows tray icons now; asked each time it matters, since a tray may
+    // come (or go) while the program runs. A tray icon added before the tray came is shown.
+    virtual bool HasTray() { return true; }
     // Pop-up menu at the cursor; a chosen item posts WM_COMMAND (item id) to the window.
     virtual void ShowTrayMenu(MWindow& window, const std::vector<MenuItem>& items) = 0;
     // A pop-up menu (MenuWnd) with its top-left corner at a screen point: the chosen item
     // posts (msg, item id, 0) to the window; nothing is posted when it is dismissed.
     virtual void ShowPopupMenu(MWindow& /*window*/, Point /*at*/, int /*width*/, unsigned /*msg*/,
                                const std::vector<MenuItem>& /*items*/) {}
+
+    // Closes the drop-down lists and pop-up menus the host shows by itself, without a choice.
+    virtual void CloseOpenPopups() {}
 
     // The program has shown its first device view (screenshot point of the Qt host).
     virtual void ViewReady() {}

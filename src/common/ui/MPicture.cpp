@@ -36,4 +36,15 @@ bool MPicture::GetKeepAspect() const {
     return m_keep_aspect;
 }
 
+void MPicture::SetFill(bool fill) {
+    std::lock_guard lock(Lock());
+    m_fill = fill;
+    Changed();
+}
+
+bool MPicture::GetFill() const {
+    std::lock_guard lock(Lock());
+    return m_fill;
+}
+
 }  // namespace corvatt::dui

@@ -23,6 +23,9 @@ public:
     // Keep the image's aspect ratio, centred (else stretched).
     void SetKeepAspect(bool keep);
     bool GetKeepAspect() const;
+    // Always stretched to the rectangle, whatever the ratio (a backdrop that follows the window).
+    void SetFill(bool fill);
+    bool GetFill() const;
 
     void SetCreateText(std::string_view text) override { SetImage(text); }
 
@@ -30,6 +33,7 @@ private:
     std::string m_image;
     uint32_t m_bk_color = 0;
     bool m_keep_aspect = false;
+    bool m_fill = false;
 };
 
 }  // namespace corvatt::dui

@@ -279,6 +279,19 @@ std::string MWindow::GetTitle() const {
     return m_title;
 }
 
+void MWindow::SetDisplayTitle(std::string_view title) {
+    {
+        std::lock_guard lock(UiLock());
+        m_display_title = title;
+    }
+    MarkDirty();
+}
+
+std::string MWindow::GetDisplayTitle() const {
+    std::lock_guard lock(UiLock());
+    return m_display_title.empty() ? m_title : m_display_title;
+}
+
 std::string MWindow::GetClassName() const {
     std::lock_guard lock(UiLock());
     return m_class_name;

@@ -65,6 +65,10 @@ public:
 
     void SetTitle(std::string_view title);
     std::string GetTitle() const;
+    // The title a window manager or screen reader shows; the plain title when none is set.
+    // The plain title stays the name that FindWindows looks up.
+    void SetDisplayTitle(std::string_view title);
+    std::string GetDisplayTitle() const;
     std::string GetClassName() const;
     uint32_t GetStyle() const;
     uint32_t GetExStyle() const;
@@ -121,6 +125,7 @@ private:
     MWindow* m_parent = nullptr;
     std::string m_class_name;
     std::string m_title;
+    std::string m_display_title;
     std::string m_icon;
     uint32_t m_style = 0;
     uint32_t m_ex_style = 0;
