@@ -513,10 +513,8 @@ class CorvattWindow(unittest.TestCase):
                  what="the question to close after Cancel")
         self.assert_nothing_was_reset(mark, stage_before)
 
-    @unittest.expectedFailure
     def test_4a_escape_dismisses_the_factory_reset_question(self):
-        # Known gap: the program's message boxes do not act on Escape yet, so the question stays
-        # open. Remove the expected failure when they do; an unexpected pass fails the run.
+        # Escape is the question's Cancel button.
         mark = self.trace_mark()
         stage_before = self.setting("dpi_group1_value")
         question = self.open_reset_question()
@@ -575,9 +573,6 @@ def main():
         suite = loader.loadTestsFromTestCase(CorvattWindow)
         result = unittest.TextTestRunner(verbosity=2, failfast=False).run(suite)
         ok = result.wasSuccessful()
-        if result.expectedFailures and not Context.reached.get("escape") and not args.pattern:
-            print("FAIL: the Escape test failed before it pressed Escape")
-            ok = False
         if not ok:
             print("--- last lines of the program's standard error ---")
             print("\n".join(session.trace().splitlines()[-30:]))
