@@ -36,10 +36,13 @@ run: build
 check: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The README's pictures: English and Chinese, on the virtual V1 and V2.
+# The README's pictures: English and Chinese, on the virtual V1 and V2, and maximised on a 1600 x 1000 screen.
 screenshots: build
 	xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvatt-screenshots docs/screenshots --simulate=v1-wired,v2-wired
 	LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvatt-screenshots docs/screenshots --simulate=v1-wired --prefix=zh-
+	rm -rf $(BUILD)/shots-1600 && mkdir -p $(BUILD)/shots-1600
+	xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/bin/corvatt-screenshots $(BUILD)/shots-1600 --simulate=v1-wired
+	cp $(BUILD)/shots-1600/maximised.png docs/screenshots/maximised-1600x1000.png
 
 bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)
