@@ -98,6 +98,13 @@ dui::MControl* DeviceMainDlg::MakeText(std::string_view class_name, int id, Rect
     return control;
 }
 
+dui::MControl* DeviceMainDlg::Named(dui::MControl* control, int text_id) {
+    if (control == nullptr) return nullptr;
+    control->SetAccessibleTextId(text_id);
+    control->SetAccessibleName(GetLanguageText(text_id));
+    return control;
+}
+
 void DeviceMainDlg::Place(dui::MControl* control, Rect design) {
     const WindowLayout::Anchor anchor = MainWindowAnchor(*control, design);
     // A backdrop that stretches with the window draws its image stretched too.
@@ -140,10 +147,10 @@ void DeviceMainDlg::InitUI() {
     link->SetFont(11, false, true);
     link->SetAlignment(dui::kAlignRight | dui::kAlignVCenter | dui::kAlignSingleLine);
 
-    Make("CImageButton", kSettingsButton, {1136, 12, 1168, 44}, "sysbtn_setting.png");
-    Make("CImageButton", kMinimizeButton, {1176, 12, 1208, 44}, "sysbtn_min.png");
-    Make("CImageButton", kMaximizeButton, {1216, 12, 1248, 44}, "sysbtn_maximize.png");
-    Make("CImageButton", kCloseButton, {1256, 12, 1288, 44}, "sysbtn_close.png");
+    Named(Make("CImageButton", kSettingsButton, {1136, 12, 1168, 44}, "sysbtn_setting.png"), kTextSettings);
+    Named(Make("CImageButton", kMinimizeButton, {1176, 12, 1208, 44}, "sysbtn_min.png"), kTextMinimise);
+    Named(Make("CImageButton", kMaximizeButton, {1216, 12, 1248, 44}, "sysbtn_maximize.png"), kTextMaximise);
+    Named(Make("CImageButton", kCloseButton, {1256, 12, 1288, 44}, "sysbtn_close.png"), kTextClose);
 
     Make("BatteryCtrl", kBattery, {950, 70, 1060, 98});
     auto* state = static_cast<dui::MControlFont*>(
@@ -155,7 +162,7 @@ void DeviceMainDlg::InitUI() {
     MakeText("MButton", kFactoryButton, {20, 680, 200, 720}, 558);
 
     Make("MPicture", kTabBackground, {0, kTitleBottom, kTabRight, kFooterTop}, "img_tab_bkg.png");
-    auto* tabs = static_cast<dui::MTabCtrl*>(Make("MTabCtrl", kTabStrip, {0, 80, kTabRight, 440}));
+    auto* tabs = static_cast<dui::MTabCtrl*>(Named(Make("MTabCtrl", kTabStrip, {0, 80, kTabRight, 440}), kTextPages));
 
     // Pages, then the device picture above them.
     Make("MTabLayout", kHomePage, kFullPageRect);
@@ -180,7 +187,8 @@ void DeviceMainDlg::InitUI() {
 void DeviceMainDlg::CreateHomePage() {
     // The device list, or the no-device notice.
     dui::MControl* home = GetControl(kHomePage);
-    auto* list = static_cast<dui::CDeviceList*>(Make("CDeviceList", kDeviceList, {150, 130, 1150, 640}, {}, home));
+    auto* list = static_cast<dui::CDeviceList*>(
+        Named(Make("CDeviceList", kDeviceList, {150, 130, 1150, 640}, {}, home), kTextDevices));
     list->SetVersionLabelId(15);
     list->SetVersionLabel(GetLanguageText(15));
     Make("MPicture", kNoDevicePicture, {500, 190, 800, 430}, "img_area3.png", home)->SetVisible(false);

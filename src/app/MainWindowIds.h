@@ -48,6 +48,12 @@ enum : int {
     kTextProfile = 61,
     kTextProfileTitle = 576,
     kTextExit = 12,
+    kTextClose = 5,
+    kTextSettings = 642,
+    kTextMinimise = 643,
+    kTextMaximise = 644,
+    kTextPages = 647,
+    kTextDevices = 648,
 };
 
 // The home tab's item id.

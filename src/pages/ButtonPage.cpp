@@ -27,6 +27,8 @@ constexpr int kListTop = 190;
 constexpr int kRowPitch = 64;  // a row of the list with its gap
 constexpr int kTextCaption = 100;
 constexpr int kTextSubCaption = 101;
+constexpr int kTextPictureName = 645;
+constexpr int kTextListName = 646;
 
 }  // namespace
 
@@ -37,8 +39,12 @@ void ButtonPage::CreateControls(dui::MControl* layout) {
     window.Create<dui::MPicture>(0, kPageRect, "img_page_bkg.png", 0, 0, layout);
     CreatePageLabel(m_host, layout, kCaption, kCaptionRect, kTextCaption, 14, true);
     CreatePageLabel(m_host, layout, kSubCaption, kSubCaptionRect, kTextSubCaption, 12, false);
-    window.Create<dui::MouseCtrl>(kPicture, kPictureRect, {}, 0, 0, layout);
-    window.Create<dui::MouseKeyCtrl>(kList, Rect{kListLeft, kListTop, kListRight, kListTop + 58}, {}, 0, 0, layout);
+    NameForScreenReader(m_host, window.Create<dui::MouseCtrl>(kPicture, kPictureRect, {}, 0, 0, layout),
+                        kTextPictureName);
+    NameForScreenReader(
+        m_host,
+        window.Create<dui::MouseKeyCtrl>(kList, Rect{kListLeft, kListTop, kListRight, kListTop + 58}, {}, 0, 0, layout),
+        kTextListName);
 }
 
 int ButtonPage::OnPageMessage(int id, int event, intptr_t param) {

@@ -19,4 +19,12 @@ inline dui::MText* CreatePageLabel(PageHost& host, dui::MControl* page, int id, 
     return label;
 }
 
+// Names a control that shows no text of its own for a screen reader; the name follows a
+// language switch.
+inline void NameForScreenReader(PageHost& host, dui::MControl* control, int text_id) {
+    if (control == nullptr) return;
+    control->SetAccessibleTextId(text_id);
+    control->SetAccessibleName(host.LanguageText(text_id));
+}
+
 }  // namespace corvatt

@@ -29,6 +29,7 @@ constexpr int kTextResetQuestion = 571;
 constexpr int kTextNotice = 576;
 constexpr int kTextUpToDate = 580;
 constexpr int kTextLanguage = 600;
+constexpr int kTextBack = 110;
 constexpr int kTextStartup = 603;
 constexpr int kTextAutostart = 604;
 constexpr int kTextStartMinimised = 605;
@@ -91,13 +92,13 @@ void SettingsPage::CreateControls(dui::MControl* page) {
     };
 
     w.Create<dui::MPicture>(kBackground, kPageRect, "img_settings_bkg.png", 0, 0, page);
-    w.Create<dui::CImageButton>(kBack, kBackRect, "img_return.png", 0, 0, page);
+    NameForScreenReader(m_host, w.Create<dui::CImageButton>(kBack, kBackRect, "img_return.png", 0, 0, page), kTextBack);
     label(kTitle, kTitleRect, 0, 18, true);
     // The update check is not part of this program yet: no status is claimed.
     label(kStatus, kStatusRect, kTextUpToDate, 12, false)->SetVisible(false);
 
     label(kLanguageLabel, kLanguageLabelRect, kTextLanguage, 14, true);
-    w.Create<dui::MComboBox>(kLanguage, kLanguageRect, {}, 0, 0, page);
+    NameForScreenReader(m_host, w.Create<dui::MComboBox>(kLanguage, kLanguageRect, {}, 0, 0, page), kTextLanguage);
     w.Create<dui::CArea>(kSeparator1, kSeparator1Rect, {}, 0, 0, page)->SetColor(kSeparatorColour);
 
     label(kStartupLabel, kStartupLabelRect, kTextStartup, 14, true);
