@@ -12,6 +12,7 @@
 #include "app/MainWindowIds.h"
 #include "app/SaveWaitDlg.h"
 #include "app/SessionPresenter.h"
+#include "app/ToolkitPopups.h"
 #include "common/text/Text.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CDeviceState.h"
@@ -29,6 +30,7 @@
 #include "lang/Language.h"
 #include "pages/ButtonPage.h"
 #include "pages/InformationPage.h"
+#include "pages/PageLabel.h"
 #include "pages/PerformancePage.h"
 #include "pages/SettingsPage.h"
 #include "platform/Launcher.h"
@@ -66,6 +68,19 @@ constexpr Rect kFullPageRect{0, kTitleBottom, 1300, kFooterTop};
 constexpr int kCoveredBySettings[] = {kTabStrip,          kTabBackground, kDevicePicture, kBattery,
                                       kConnectionCaption, kProfileButton, kFactoryButton, kHeaderBackground};
 constexpr std::size_t kTrayTipLength = 127;
+
+struct TitleButton {
+    int id;
+    Rect rect;
+    const char* image;
+    int text_id;
+};
+constexpr TitleButton kTitleButtons[] = {
+    {kSettingsButton, {1136, 12, 1168, 44}, "sysbtn_setting.png", kTextSettings},
+    {kMinimizeButton, {1176, 12, 1208, 44}, "sysbtn_min.png", kTextMinimise},
+    {kMaximizeButton, {1216, 12, 1248, 44}, "sysbtn_maximize.png", kTextMaximise},
+    {kCloseButton, {1256, 12, 1288, 44}, "sysbtn_close.png", kTextClose},
+};
 constexpr unsigned kOpenDeviceDelayMs = 300;
 
 }  // namespace
@@ -95,13 +110,6 @@ dui::MControl* DeviceMainDlg::MakeText(std::string_view class_name, int id, Rect
                                        dui::MControl* page) {
     dui::MControl* control = Make(class_name, id, rect, GetLanguageText(text_id), page);
     if (control) control->SetTextId(text_id);
-    return control;
-}
-
-dui::MControl* DeviceMainDlg::Named(dui::MControl* control, int text_id) {
-    if (control == nullptr) return nullptr;
-    control->SetAccessibleTextId(text_id);
-    control->SetAccessibleName(GetLanguageText(text_id));
     return control;
 }
 
@@ -147,10 +155,10 @@ void DeviceMainDlg::InitUI() {
     link->SetFont(11, false, true);
     link->SetAlignment(dui::kAlignRight | dui::kAlignVCenter | dui::kAlignSingleLine);
 
-    Named(Make("CImageButton", kSettingsButton, {1136, 12, 1168, 44}, "sysbtn_setting.png"), kTextSettings);
-    Named(Make("CImageButton", kMinimizeButton, {1176, 12, 1208, 44}, "sysbtn_min.png"), kTextMinimise);
-    Named(Make("CImageButton", kMaximizeButton, {1216, 12, 1248, 44}, "sysbtn_maximize.png"), kTextMaximise);
-    Named(Make("CImageButton", kCloseButton, {1256, 12, 1288, 44}, "sysbtn_close.png"), kTextClose);
+    // The title-bar buttons show only a picture: each is named for a screen reader.
+    for (const auto& button : kTitleButtons) {
+        NameForScreenReader(*m_page_host, Make("CImageButton", button.id, button.rect, button.image), button.text_id);
+    }
 
     Make("BatteryCtrl", kBattery, {950, 70, 1060, 98});
     auto* state = static_cast<dui::MControlFont*>(
@@ -162,7 +170,8 @@ void DeviceMainDlg::InitUI() {
     MakeText("MButton", kFactoryButton, {20, 680, 200, 720}, 558);
 
     Make("MPicture", kTabBackground, {0, kTitleBottom, kTabRight, kFooterTop}, "img_tab_bkg.png");
-    auto* tabs = static_cast<dui::MTabCtrl*>(Named(Make("MTabCtrl", kTabStrip, {0, 80, kTabRight, 440}), kTextPages));
+    auto* tabs = static_cast<dui::MTabCtrl*>(
+        NameForScreenReader(*m_page_host, Make("MTabCtrl", kTabStrip, {0, 80, kTabRight, 440}), kTextPages));
 
     // Pages, then the device picture above them.
     Make("MTabLayout", kHomePage, kFullPageRect);
@@ -187,8 +196,8 @@ void DeviceMainDlg::InitUI() {
 void DeviceMainDlg::CreateHomePage() {
     // The device list, or the no-device notice.
     dui::MControl* home = GetControl(kHomePage);
-    auto* list = static_cast<dui::CDeviceList*>(
-        Named(Make("CDeviceList", kDeviceList, {150, 130, 1150, 640}, {}, home), kTextDevices));
+    auto* list = static_cast<dui::CDeviceList*>(NameForScreenReader(
+        *m_page_host, Make("CDeviceList", kDeviceList, {150, 130, 1150, 640}, {}, home), kTextDevices));
     list->SetVersionLabelId(15);
     list->SetVersionLabel(GetLanguageText(15));
     Make("MPicture", kNoDevicePicture, {500, 190, 800, 430}, "img_area3.png", home)->SetVisible(false);
@@ -403,36 +412,10 @@ void DeviceMainDlg::CloseSettingsPageIfOpen() {
 }
 
 void DeviceMainDlg::ClosePopups() {
-    auto& manager = dui::Manager::Instance();
-    struct Popup {
-        const char* class_name;
-        const char* title;
-        bool hide;
-        uintptr_t close_param;
-    };
-    // The colour dialog is a modal window of its own class; hidden, its modal loop would go on
-    // with nothing on the screen to end it, so it is closed (giving no colour) instead.
-    static constexpr Popup kPopups[] = {
-        {"MWindow", "CloseWindowTipDlg", false, 0}, {"MWindow", "CustomKeyDlg", false, 0},
-        {"MWindow", "MessageBox", false, 2},        {"MWindow", "WaitDlg", false, 0},
-        {"MWindow", "Menu Window", false, 0},       {"MWindow", "KeyboardTip Window", true, 0},
-        {"MWindow", "ComboWnd", true, 0},           {"PaletteDlg", "PaletteDlg", false, 0},
-    };
-    {
-        std::lock_guard lock(manager.UiLock());
-        for (const auto& popup : kPopups) {
-            for (dui::MWindow* window : manager.FindWindows(popup.class_name, popup.title)) {
-                if (popup.hide) {
-                    window->ShowWindow(dui::SW_HIDE);
-                } else {
-                    window->PostMessage(dui::WM_CLOSE, popup.close_param, 0);
-                }
-            }
-        }
-        for (dui::MWindow* window : manager.FindWindows("MWindow", "SaveWaitDlg")) window->ShowWindow(dui::SW_HIDE);
-    }
+    CloseToolkitPopups();
     for (const auto& page : m_pages) page->ClosePopups();
     // The host's own drop-down lists and menus; it is called on the UI thread only.
+    auto& manager = dui::Manager::Instance();
     if (manager.IsUiThread()) {
         if (dui::Host* host = manager.GetHost()) host->CloseOpenPopups();
     } else {

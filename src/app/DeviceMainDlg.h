@@ -134,8 +134,6 @@ private:
     dui::MControl* MakeText(std::string_view class_name, int id, dui::Rect rect, int text_id,
                             dui::MControl* page = nullptr);
     void Place(dui::MControl* control, dui::Rect design);
-    // The name a screen reader gives a control that shows no text (follows a language switch).
-    static dui::MControl* Named(dui::MControl* control, int text_id);
     // Adds a page: its controls are made in its layout and placed like the window's.
     template <class T, class... Args>
     T& AddPage(Args&... args);

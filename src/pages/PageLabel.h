@@ -21,10 +21,11 @@ inline dui::MText* CreatePageLabel(PageHost& host, dui::MControl* page, int id, 
 
 // Names a control that shows no text of its own for a screen reader; the name follows a
 // language switch.
-inline void NameForScreenReader(PageHost& host, dui::MControl* control, int text_id) {
-    if (control == nullptr) return;
+inline dui::MControl* NameForScreenReader(PageHost& host, dui::MControl* control, int text_id) {
+    if (control == nullptr) return nullptr;
     control->SetAccessibleTextId(text_id);
     control->SetAccessibleName(host.LanguageText(text_id));
+    return control;
 }
 
 }  // namespace corvatt
