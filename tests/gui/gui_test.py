@@ -538,6 +538,53 @@ class CorvattWindow(unittest.TestCase):
         wait_for(lambda: "active" in states_of(dialog), what=f"'{dialog.name}' to become active")
 
 
+    # 5 ------------------------------------------------------------------------------------------
+    def test_5_maximised_window_keeps_every_control_inside(self):
+        self.open_tab("DPI")
+        screen = extents(Context.app.getChildAtIndex(0))
+        do_action(self.wait_find("push button", "Maximise"), "Press")
+        try:
+            wait_for(lambda: extents(self.window)[2] >= 1600 - 2 and extents(self.window)[3] >= 1000 - 60,
+                     what=f"the window to fill the 1600 x 1000 screen (it was {screen})")
+            x, y, w, h = extents(self.window)
+            outside = []
+            for obj in walk(self.window):
+                ox, oy, ow, oh = extents(obj)
+                if ow <= 0 or oh <= 0:
+                    continue
+                if ox < x - 1 or oy < y - 1 or ox + ow > x + w + 1 or oy + oh > y + h + 1:
+                    outside.append(f"{obj.getRoleName()} '{obj.name}' at {ox},{oy} {ow}x{oh}")
+            self.assertEqual(outside, [], f"outside the window {x},{y} {w}x{h}")
+        finally:
+            do_action(self.find("push button", "Maximise"), "Press")
+
+    # 6 ------------------------------------------------------------------------------------------
+    def test_6_controls_are_found_by_their_chinese_names(self):
+        def choose_language(box_name, item_name):
+            box = self.wait_find("combo box", box_name)
+            item = wait_for(lambda: self.find("list item", item_name, root=box, showing=False),
+                            what=f"the item '{item_name}' of '{box_name}'")
+            do_action(item, "select")
+
+        do_action(self.wait_find("push button", "Settings"), "Press")
+        choose_language("Language", "简体中文")
+        try:
+            for role, name in (("push button", "最小化"), ("combo box", "语言"), ("push button", "后退")):
+                self.wait_find(role, name)
+        finally:
+            choose_language("语言", "English")
+        self.wait_find("push button", "Minimise")
+        do_action(self.wait_find("push button", "Back"), "Press")
+        self.wait_find("push button", "Settings")
+        for name in PAGE_TABS:
+            self.wait_find("page tab", name)
+
+
+def extents(obj):
+    """x, y, width and height of an object on the screen."""
+    box = obj.queryComponent().getExtents(0)
+    return box.x, box.y, box.width, box.height
+
 def main():
     args = parse_args()
     check_tools(args)
