@@ -529,6 +529,27 @@ class CorvattWindow(unittest.TestCase):
                 do_action(self.find("push button", "Cancel", root=question), "Press")
         self.assert_nothing_was_reset(mark, stage_before)
 
+    def test_4b_escape_closes_the_colour_dialog_without_a_colour(self):
+        self.open_tab("DPI")
+        stage = self.wait_find("list item", "DPI stage 3, 1600", root=self.wait_find("list", "DPI stages"))
+        colour_before = self.setting("dpi_group2_rgb")
+        before = self.windows()
+        mark = self.trace_mark()
+        self.focus(stage)
+        self.keys("c")  # the focused stage's colour
+
+        def dialog():
+            new = [w for w in self.windows() if w not in before and "showing" in states_of(w)]
+            return new[-1] if len(new) == 1 and new[-1].name == "Custom colour" else None
+        palette = wait_for(dialog, what="the colour dialog")
+        self.focus_window_of(palette)
+        self.keys("Escape")
+        wait_for(lambda: palette not in self.windows() or "showing" not in states_of(palette),
+                 timeout=3, what="the colour dialog to close on Escape")
+        self.assertEqual(self.setting("dpi_group2_rgb"), colour_before, "a colour was stored")
+        sent = re.search(r"TX 00 04 [0-9a-f ]*", Context.session.trace()[mark:])
+        self.assertIsNone(sent, f"the stage colours were sent: {sent.group(0) if sent else ''}")
+
     def focus_window_of(self, dialog):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(Context.session.program.pid),
                                 "--name", f"^{re.escape(dialog.name)}$"], capture_output=True, text=True, check=False)
