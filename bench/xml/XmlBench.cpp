@@ -147,11 +147,27 @@ void BM_EditLoaded(benchmark::State& state) {
     }
 }
 
+// N start tags closed by N end tags that match none of them: every end tag is looked up among
+// all the elements still open.
+void BM_ParseMismatched(benchmark::State& state) {
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i) text.append("<a>");
+    for (std::int64_t i = 0; i < state.range(0); ++i) text.append("</b>");
+    FaultCounter faults(state);
+    for (auto _ : state) {
+        XmlDocument doc;
+        if (doc.SetText(text)) state.SkipWithError("mismatched text read as well-formed");
+        benchmark::DoNotOptimize(doc.ElementCount());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
 BENCHMARK(BM_Build)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Walk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_EditLoaded)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ParseMismatched)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -438,6 +440,98 @@ TEST(XmlParse, WellFormednessAfterEdits) {
     ASSERT_TRUE(broken.FindElement("a"));
     ASSERT_TRUE(broken.SetAttribute("k", "v"));
     EXPECT_FALSE(broken.IsWellFormed());
+}
+
+// The tree below the current level, written as name, the "i" attribute and the children in
+// brackets, in document order.
+std::string TreeOf(const XmlDocument& level) {
+    std::vector<std::pair<int, std::string>> children;
+    for (const char* name : {"a", "b", "c"}) {
+        XmlDocument at = level;
+        while (at.FindElement(name)) {
+            XmlDocument inside = at;
+            inside.EnterElement();
+            children.emplace_back(std::stoi(at.GetAttribute("i")), name + at.GetAttribute("i") + TreeOf(inside));
+        }
+    }
+    if (children.empty()) return "";
+    std::sort(children.begin(), children.end());
+    std::string out = "(";
+    for (const auto& child : children) out += (out.size() > 1 ? " " : "") + child.second;
+    return out + ")";
+}
+
+// An end tag closes the innermost open element of its name, and with it every element opened
+// inside that one and never ended; an end tag that matches no open element stays text.
+TEST(XmlParse, EndTagsCloseTheInnermostElementOfTheirName) {
+    struct Case {
+        const char* text;
+        const char* tree;
+        bool well_formed;
+    };
+    const Case cases[] = {
+        {"<a i='1'><a i='2'><a i='3'></a><b i='4'/></a></a>", "(a1(a2(a3 b4)))", true},
+        {"<a i='1'><b i='2'><a i='3'><c i='4'></a></b></a>", "(a1(b2(a3(c4))))", false},
+        {"<a i='1'><b i='2'><c i='3'></b><c i='4'></c></a>", "(a1(b2(c3) c4))", false},
+        {"<a i='1'><b i='2'></a><b i='3'/>", "(a1(b2) b3)", false},
+        {"<a i='1'></b><b i='2'/></a>", "(a1(b2))", false},
+        {"<a i='1'><b i='2'></a></b>", "(a1(b2))", false},
+        {"<a i='1'><b i='2'></c></b><c i='3'/></a>", "(a1(b2 c3))", false},
+        {"<a i='1'><a i='2'></a></a></a>", "(a1(a2))", false},
+        {"<a i='1'><b i='2'><b i='3'><a i='4'></b><c i='5'/></b></a>", "(a1(b2(b3(a4) c5)))", false},
+        {"<a i='1'><b i='2'></a  ><a i='3'></a\t>", "(a1(b2) a3)", false},
+        {"<a i='1'><ab i='2'></a></ab>", "(a1)", false},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc(c.text);
+        EXPECT_EQ(doc.IsWellFormed(), c.well_formed) << c.text;
+        EXPECT_EQ(TreeOf(doc), c.tree) << c.text;
+        EXPECT_EQ(doc.GetText(), c.text);
+    }
+}
+
+// Large nestings: 100,000 start tags closed by end tags of another name, of the same name, and
+// of every other element.
+TEST(XmlParse, DeepNestingsWithMatchingAndStrayEndTags) {
+    constexpr int kDepth = 100000;
+    auto repeat = [](const char* piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    // The number of nested levels, each inside the first element of the one before, taking the
+    // given names in turn; below the document level each level holds that element only.
+    auto depth_of = [](XmlDocument doc, const std::vector<const char*>& names) {
+        int depth = 0;
+        while (doc.FindElement(names[depth % names.size()])) {
+            if (depth > 0 && (doc.FindElement("a") || doc.FindElement("b"))) return -1;
+            doc.EnterElement();
+            ++depth;
+        }
+        return depth;
+    };
+    {
+        const std::string text = repeat("<a>", kDepth) + repeat("</b>", kDepth);
+        XmlDocument doc(text);
+        EXPECT_FALSE(doc.IsWellFormed());
+        EXPECT_EQ(doc.ElementCount(), static_cast<std::size_t>(kDepth));
+        EXPECT_EQ(doc.GetText(), text);
+        EXPECT_EQ(depth_of(doc, {"a"}), kDepth);
+    }
+    {
+        XmlDocument doc(repeat("<a>", kDepth) + repeat("</a>", kDepth));
+        EXPECT_TRUE(doc.IsWellFormed());
+        EXPECT_EQ(depth_of(doc, {"a"}), kDepth);
+    }
+    {
+        // Each </a> closes the innermost a and the b inside it: the nesting stays whole, and
+        // the last </a> closes the outermost a.
+        XmlDocument doc(repeat("<a><b>", kDepth / 2) + repeat("</a>", kDepth / 2) + "<b/>");
+        EXPECT_FALSE(doc.IsWellFormed());
+        EXPECT_EQ(depth_of(doc, {"a", "b"}), kDepth);
+        ASSERT_TRUE(doc.FindElement("a"));
+        EXPECT_TRUE(doc.FindElement("b"));  // after the outermost a: the nesting was closed
+    }
 }
 
 TEST(XmlFile, BuildSaveLoadWalk) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "common/text/Text.h"
 #include "common/xml/HtmlEntities.h"
@@ -475,7 +476,23 @@ void XmlDocument::Parse() {
     const std::size_t n = m_buffer.size();
     m_live = n;
 
+    // The open elements, outermost first. For each name, the depth of the innermost open element
+    // of that name (0: none), and for each open element that of the next one of its name further
+    // out: an end tag finds its element without a look at the others.
     std::vector<std::uint32_t> stack;
+    std::vector<std::uint32_t> outer_same_name;
+    std::unordered_map<std::string_view, std::uint32_t> innermost_by_name;
+    auto push = [&](std::uint32_t idx) {
+        std::uint32_t& innermost = innermost_by_name[Name(m_elems[idx])];
+        stack.push_back(idx);
+        outer_same_name.push_back(innermost);
+        innermost = static_cast<std::uint32_t>(stack.size());
+    };
+    auto pop = [&] {
+        innermost_by_name.find(Name(m_elems[stack.back()]))->second = outer_same_name.back();
+        stack.pop_back();
+        outer_same_name.pop_back();
+    };
     std::uint32_t sink_elem = 0;
     Field sink_field = Field::kInner;
     std::size_t seg_start = 0;
@@ -564,8 +581,8 @@ void XmlDocument::Parse() {
             std::size_t ne = t + 2;
             while (ne < e && !IsTagNameEnd(p[ne])) ++ne;
             const std::string_view name(p + t + 2, ne - t - 2);
-            std::size_t depth = stack.size();
-            while (depth > 0 && Name(m_elems[stack[depth - 1]]) != name) --depth;
+            const auto found = innermost_by_name.find(name);
+            const std::size_t depth = found == innermost_by_name.end() ? 0 : found->second;
             if (depth == 0) {
                 // An end tag without a matching start tag stays in the text.
                 m_errors = true;
@@ -576,10 +593,10 @@ void XmlDocument::Parse() {
             flush(t);
             while (stack.size() > depth) {
                 close_at(stack.back(), t);
-                stack.pop_back();
+                pop();
             }
             const std::uint32_t idx = stack.back();
-            stack.pop_back();
+            pop();
             m_elems[idx].tail = {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(e + 1 - t)};
             sink_elem = idx;
             sink_field = Field::kAfter;
@@ -641,7 +658,7 @@ void XmlDocument::Parse() {
             sink_field = Field::kAfter;
         } else {
             sink_field = Field::kInner;
-            stack.push_back(idx);
+            push(idx);
         }
         seg_start = j + 1;
         i = j + 1;
