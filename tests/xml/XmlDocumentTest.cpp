@@ -167,6 +167,106 @@ TEST(XmlAttributes, SetOnOddStartTags) {
     }
 }
 
+// A start tag with a broken attribute is read, as the reader reads attributes without checking
+// their syntax; a value that is only an "=" reads as empty. Whatever is set on it afterwards
+// reads back as set, before and after a save and a reload, and the other attributes keep their
+// values.
+TEST(XmlAttributes, SetAndGetAgreeOnMalformedStartTags) {
+    struct Case {
+        const char* text;
+        bool read;           // the element is in the tree
+        const char* b;       // value of b as read
+        const char* edited;  // after k="v" is set
+    };
+    const Case cases[] = {
+        {"<a b=/>", true, "", "<a b=\"\" k=\"v\"/>"},
+        {"<a b= />", true, "", "<a b= \"\" k=\"v\"/>"},
+        {"<a b=></a>", true, "", "<a b=\"\" k=\"v\"></a>"},
+        {"<a c d =\r\n/>", true, "", "<a c d =\r\n\"\" k=\"v\"/>"},
+        {"<a b=x/>", true, "x", "<a b=x k=\"v\"/>"},
+        {"<a b=/ ></a>", true, "/", "<a b=/ k=\"v\" ></a>"},
+        {"<a b==\"1\"/>", true, "=", "<a b==\"1\" k=\"v\"/>"},
+        {"<a =1/>", true, "", "<a =1 k=\"v\"/>"},
+        {"<a \"b\"=1/>", true, "", "<a \"b\"=1 k=\"v\"/>"},
+        {"<a b/>", true, "", "<a b k=\"v\"/>"},
+        {"<a b=\"1\"c=\"2\"/>", true, "1", "<a b=\"1\"c=\"2\" k=\"v\"/>"},
+        // An open quote runs to the end of the text: the tag is cut off, as any cut-off markup.
+        {"<a b=\"x/>", false, "", ""},
+        {"<a b='x\"/>", false, "", ""},
+    };
+    const std::string path = TempPath("malformed_tag.xml");
+    for (const Case& c : cases) {
+        XmlDocument doc(c.text);
+        EXPECT_EQ(doc.IsWellFormed(), c.read) << c.text;
+        ASSERT_EQ(doc.FindElement("a"), c.read) << c.text;
+        if (!c.read) {
+            EXPECT_EQ(doc.ElementCount(), 0u) << c.text;
+            EXPECT_FALSE(doc.SetAttribute("k", "v")) << c.text;
+            continue;
+        }
+        const std::string c_before = doc.GetAttribute("c");
+        EXPECT_EQ(doc.GetAttribute("b"), c.b) << c.text;
+        ASSERT_TRUE(doc.SetAttribute("k", "v")) << c.text;
+        EXPECT_EQ(doc.GetText(), c.edited) << c.text;
+        EXPECT_EQ(doc.GetAttribute("k"), "v") << c.text;
+        EXPECT_EQ(doc.GetAttribute("b"), c.b) << c.text;
+        ASSERT_TRUE(doc.SetAttribute("b", "w")) << c.text;
+        EXPECT_EQ(doc.GetAttribute("b"), "w") << c.text;
+        EXPECT_EQ(doc.GetAttribute("k"), "v") << c.text;
+        EXPECT_EQ(doc.GetAttribute("c"), c_before) << c.text;
+
+        ASSERT_TRUE(doc.SaveFile(path)) << c.text;
+        XmlDocument back;
+        EXPECT_TRUE(back.LoadFile(path)) << c.text;
+        EXPECT_EQ(back.GetText(), doc.GetText()) << c.text;
+        ASSERT_TRUE(back.FindElement("a")) << c.text;
+        EXPECT_EQ(back.GetAttribute("b"), "w") << c.text;
+        EXPECT_EQ(back.GetAttribute("k"), "v") << c.text;
+        EXPECT_EQ(back.GetAttribute("c"), c_before) << c.text;
+    }
+    std::remove(path.c_str());
+}
+
+// Every attribute part of up to five characters made of names, "=", quotes, slashes and blanks,
+// in an empty-element tag and in a start tag: each value set reads back, the others stay as
+// they were, and the edited text reads the same values and the same verdict once parsed again.
+TEST(XmlAttributes, EverySetReadsBackOnAnyShortStartTag) {
+    const std::string alphabet = "b=\"'/ x";
+    const char* const names[] = {"b", "x", "k"};
+    const char* const values[] = {"v", "", "<&'\">"};
+    std::vector<std::string> parts = {""};
+    for (std::size_t from = 0, len = 0; len < 5; ++len) {
+        const std::size_t to = parts.size();
+        for (std::size_t i = from; i < to; ++i) {
+            for (char ch : alphabet) parts.push_back(parts[i] + ch);
+        }
+        from = to;
+    }
+    int read = 0;
+    for (const std::string& part : parts) {
+        for (const std::string& text : {"<a " + part + "/>", "<a " + part + "></a>"}) {
+            XmlDocument doc(text);
+            if (!doc.FindElement("a")) continue;
+            ++read;
+            const bool well_formed = doc.IsWellFormed();
+            std::vector<std::string> expected;
+            for (const char* name : names) expected.push_back(doc.GetAttribute(name));
+            for (std::size_t n = 0; n < std::size(names); ++n) {
+                ASSERT_TRUE(doc.SetAttribute(names[n], values[n])) << text;
+                expected[n] = values[n];
+                XmlDocument again(doc.GetText());
+                EXPECT_EQ(again.IsWellFormed(), well_formed) << text;
+                ASSERT_TRUE(again.FindElement("a")) << text << " -> " << doc.GetText();
+                for (std::size_t m = 0; m < std::size(names); ++m) {
+                    ASSERT_EQ(doc.GetAttribute(names[m]), expected[m]) << text << " -> " << doc.GetText();
+                    ASSERT_EQ(again.GetAttribute(names[m]), expected[m]) << text << " -> " << doc.GetText();
+                }
+            }
+        }
+    }
+    EXPECT_GT(read, 10000);  // most of the tags are read, cut-off quotes aside
+}
+
 TEST(XmlDocumentValue, CopiesAreIndependent) {
     XmlDocument doc("<r><a/></r>");
     ASSERT_TRUE(doc.FindElement("r"));

@@ -791,8 +791,10 @@ bool XmlDocument::SetAttribute(std::string_view name, std::string_view value) {
     const std::string escaped =
         text::IsValidUtf8(value) ? EscapeAttribute(value) : EscapeAttribute(text::SanitizeUtf8(value));
     bool found = false;
+    bool dangling = false;  // an "=" with nothing after it: it would take what is appended as value
     AttrSpan span;
     const std::size_t last_end = WalkAttributes(tag, e.name_len, [&](const AttrSpan& a) {
+        dangling = a.has_value && a.quote == 0 && a.val_b == a.val_e;
         if (tag.substr(a.name_b, a.name_e - a.name_b) != name) return false;
         found = true;
         span = a;
@@ -802,6 +804,7 @@ bool XmlDocument::SetAttribute(std::string_view name, std::string_view value) {
     head.reserve(tag.size() + name.size() + escaped.size() + 4);
     if (!found) {
         head.append(tag.substr(0, last_end));
+        if (dangling) head.append("\"\"");  // the empty value it reads as, now written out
         head.append(" ").append(name).append("=\"").append(escaped).append("\"");
         head.append(tag.substr(last_end));
     } else if (!span.has_value) {
