@@ -31,7 +31,7 @@ FileRead ReadRegularFile(const std::string& path, std::string& bytes, std::size_
     bytes.clear();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::kMissing : FileRead::kError;
+    if (fd.Get() < 0) return errno == ENOENT ? FileRead::kMissing : FileRead::kError;
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return FileRead::kError;
     if (!S_ISREG(st.st_mode)) return FileRead::kNotRegular;

@@ -8,7 +8,7 @@ namespace corvatt::text {
 
 enum class FileRead {
     kOk,
-    kMissing,     // no such file
+    kMissing,     // no such file (a path through something that is not a folder is an error)
     kNotRegular,  // a folder, FIFO, socket or device (also when reached through a link)
     kTooLarge,    // more than the bound
     kError,       // cannot be opened or read
