@@ -3,9 +3,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
+#include "common/text/BoundedFile.h"
 #include "common/text/Text.h"
 
 namespace corvatt {
@@ -67,10 +66,9 @@ bool Language::Stat(const std::string& path, FileStamp& stamp) {
 }
 
 bool Language::ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // Refuses a folder, FIFO or device even when the file changed after Stat, and any file
+    // above the bound.
+    return text::ReadRegularFile(path, bytes) == text::FileRead::kOk;
 }
 
 bool Language::IsRacy(const FileStamp& stamp) {

@@ -8,32 +8,22 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/text/BoundedFile.h"
 #include "platform/Folders.h"
 #include "platform/UniqueFd.h"
 
 namespace corvatt {
 
 FileReadResult ReadWholeFile(const std::string& path, std::string& content) {
+    switch (text::ReadRegularFile(path, content)) {
+        case text::FileRead::kOk: return FileReadResult::kOk;
+        case text::FileRead::kMissing: return FileReadResult::kMissing;
+        case text::FileRead::kNotRegular:
+        case text::FileRead::kTooLarge:
+        case text::FileRead::kError: break;
+    }
     content.clear();
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        return errno == ENOENT ? FileReadResult::kMissing : FileReadResult::kError;
-    }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            content.clear();
-            return FileReadResult::kError;
-        }
-        if (n == 0) {
-            return FileReadResult::kOk;
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    return FileReadResult::kError;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode) {

@@ -7,7 +7,7 @@ namespace corvatt {
 
 enum class FileReadResult { kOk, kMissing, kError };
 
-// The whole file into `content`.
+// The whole file into `content`. A folder, FIFO, device or a file above 16 MiB is an error.
 FileReadResult ReadWholeFile(const std::string& path, std::string& content);
 
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`, so

@@ -168,6 +168,11 @@ std::string ConfigStore::Path() const {
     return m_path;
 }
 
+void ConfigStore::SetBusyTimeout(int milliseconds) {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_connection.SetBusyTimeout(milliseconds);
+}
+
 const std::vector<std::string>& ConfigStore::SchemaStatements() {
     static const std::vector<std::string> statements(std::begin(sql::kSchema), std::end(sql::kSchema));
     return statements;

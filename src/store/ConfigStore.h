@@ -51,6 +51,9 @@ public:
     bool IsOpened() const;
     // UTF-8 path of the file last opened or created.
     std::string Path() const;
+    // How long a write waits for a lock another connection holds (SQLiteDB::kBusyTimeoutMs
+    // until set); applies to the open connection and to every later one.
+    void SetBusyTimeout(int milliseconds);
 
     // Holds the store's lock, for callers that need several operations to be seen together.
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(m_lock); }

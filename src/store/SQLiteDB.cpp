@@ -37,12 +37,20 @@ bool SQLiteDB::Open(const char* path, int flags) {
         Close();
         return false;
     }
+    // Without it a write made while another process briefly holds the write lock fails at
+    // once and is lost; with it the write waits for the lock (kBusyTimeoutMs, 5 s).
+    sqlite3_busy_timeout(m_handle.get(), m_busy_timeout_ms);
     Execute("PRAGMA synchronous = OFF; ");
     // A write-ahead log: a change appends to the log instead of creating and deleting a
     // journal file, and other connections' readers neither block nor are blocked by it. A file
     // that cannot switch (read-only) keeps its rollback journal.
     Execute("PRAGMA journal_mode = WAL; ");
     return true;
+}
+
+void SQLiteDB::SetBusyTimeout(int milliseconds) {
+    m_busy_timeout_ms = milliseconds < 0 ? 0 : milliseconds;
+    if (m_handle) sqlite3_busy_timeout(m_handle.get(), m_busy_timeout_ms);
 }
 
 bool SQLiteDB::Close() {

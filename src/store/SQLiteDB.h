@@ -16,6 +16,10 @@ public:
     static constexpr int kMisuse = 21;
     static constexpr int kRow = 100;
     static constexpr int kDone = 101;
+    // How long a statement waits for another connection's or process's lock before it
+    // gives up with SQLITE_BUSY: long enough for any write we or a second instance make,
+    // short enough that a lock nobody releases still fails the operation.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     using ExecCallback = int (*)(void*, int, char**, char**);
 
@@ -26,8 +30,13 @@ public:
     SQLiteDB& operator=(const SQLiteDB&) = delete;
 
     // Closes a connection that is still open, then opens `path` (UTF-8) with the
-    // SQLite open flags, switches synchronous writes off and the journal to a write-ahead log.
+    // SQLite open flags, sets the busy time-out, switches synchronous writes off and the
+    // journal to a write-ahead log.
     bool Open(const char* path, int flags);
+    // The busy time-out of this connection and of every later Open (kBusyTimeoutMs until
+    // set); 0 makes a locked database fail at once.
+    void SetBusyTimeout(int milliseconds);
+    int BusyTimeout() const { return m_busy_timeout_ms; }
     // A failed close keeps the handle.
     bool Close();
     bool IsOpen() const { return m_handle != nullptr; }
@@ -49,6 +58,7 @@ private:
         void operator()(sqlite3* db) const;
     };
     std::unique_ptr<sqlite3, Closer> m_handle;
+    int m_busy_timeout_ms = kBusyTimeoutMs;
 };
 
 }  // namespace corvatt

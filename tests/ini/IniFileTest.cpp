@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "UnreadableFiles.h"
+
 namespace corvatt {
 namespace {
 
@@ -104,6 +106,28 @@ TEST(IniFile, UpToDateFollowsTheFile) {
     EXPECT_EQ(file.Get("String", "1"), "newer");
     std::filesystem::remove(path);
     EXPECT_FALSE(file.IsUpToDate());
+}
+
+TEST(IniFile, FolderFifoDeviceOrOversizedFileReadsAsMissing) {
+    testfiles::ScratchFolder folder;
+    int n = 0;
+    for (const testfiles::UnreadableFile& file : testfiles::UnreadableFiles()) {
+        SCOPED_TRACE(file.kind);
+        const std::string path = folder.Path(std::to_string(++n) + ".ini");
+        ASSERT_TRUE(file.make(path));
+        IniFile ini;
+        bool loaded = true;
+        std::string value = "stale";
+        EXPECT_TRUE(testfiles::ReturnsWithoutBlocking(path, [&] {
+            loaded = ini.Load(path);
+            value = ReadIniString(path, "Main", "Name");
+        }));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(value, "");
+    }
+    const std::string normal = folder.Path("normal.ini");
+    std::ofstream(normal) << "[Main]\nName=Corvatt\n";
+    EXPECT_EQ(ReadIniString(normal, "Main", "Name"), "Corvatt");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LangTestFiles.h"
+#include "UnreadableFiles.h"
 #include "common/text/Text.h"
 
 namespace corvatt {
@@ -49,6 +50,21 @@ TEST_F(LanguageTest, MissingFileGivesEmptyTextsUntilItAppears) {
     EXPECT_EQ(language.Text(12), "Beenden");
     install.Remove(1031);
     EXPECT_EQ(language.Text(12), "");
+}
+
+TEST_F(LanguageTest, FolderFifoDeviceOrOversizedFileGivesEmptyTexts) {
+    for (const testfiles::UnreadableFile& file : testfiles::UnreadableFiles()) {
+        SCOPED_TRACE(file.kind);
+        install.Remove(1033);
+        const std::string path = install.LanguageFile(1033);
+        ASSERT_TRUE(file.make(path));
+        std::string text = "stale";
+        EXPECT_TRUE(testfiles::ReturnsWithoutBlocking(path, [&] { text = language.Text(12); }));
+        EXPECT_EQ(text, "");
+        std::filesystem::remove(path);
+    }
+    install.Write(1033, "[LAN]\n12=Exit\n");
+    EXPECT_EQ(language.Text(12), "Exit");
 }
 
 TEST_F(LanguageTest, FileIsParsedOnceAndAgainWhenItChangesOnDisk) {

@@ -2,10 +2,13 @@
 #include <stdio.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -230,10 +233,12 @@ KeyAssignment MakeKey(int profile, int key_code, int value, int value2);
 TEST_F(ConfigStoreTest, DatabaseLockedByAnotherWriterRefusesChangesAndKeepsData) {
     const int profile = m_store.AddProfile(ProfileRecord{0, "kept", "", 0, 0});
     ASSERT_EQ(profile, 1);
+    // A short wait, so that each refused change below gives up quickly.
+    m_store.SetBusyTimeout(20);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    // Every change fails at once; what is stored can still be read.
+    // A lock held past the wait fails every change; what is stored can still be read.
     EXPECT_FALSE(m_store.SetConfigValue(1, "dpi_index", "2"));
     EXPECT_EQ(m_store.AddProfile(ProfileRecord{0, "x", "", 0, 0}), 0);
     EXPECT_FALSE(m_store.RenameProfile(1, "x"));
@@ -253,6 +258,56 @@ TEST_F(ConfigStoreTest, DatabaseLockedByAnotherWriterRefusesChangesAndKeepsData)
     EXPECT_EQ(CountRows(DbPath(), "t_configdata"), 39);
     EXPECT_EQ(CountRows(DbPath(), "t_key_macro_data"), 0);
     EXPECT_TRUE(m_store.SetConfigValue(1, "dpi_index", "2"));
+}
+
+TEST_F(ConfigStoreTest, ChangeMadeWhileAnotherProcessBrieflyHoldsTheWriteLockWaitsAndIsStored) {
+    ASSERT_EQ(m_store.AddProfile(ProfileRecord{0, "first", "", 0, 0}), 1);
+    struct Case {
+        const char* name;
+        std::function<bool(ConfigStore&)> change;
+        std::function<bool(ConfigStore&)> stored;
+    };
+    const Case cases[] = {
+        {"one statement", [](ConfigStore& s) { return s.SetConfigValue(1, "dpi_index", "3"); },
+         [](ConfigStore& s) {
+             std::string value;
+             return s.GetConfigValue(1, "dpi_index", value) && value == "3";
+         }},
+        {"transaction",
+         [](ConfigStore& s) {
+             return s.AddProfile(ProfileRecord{0, "second", "", 0, 0}) == 2;
+         },
+         [](ConfigStore& s) {
+             std::string name;
+             return s.GetProfileName(2, name) && name == "second";
+         }},
+        {"transaction that deletes first", [](ConfigStore& s) { return s.SaveKeyAssignment(MakeKey(1, 3, 1, 7)) != 0; },
+         [](ConfigStore& s) {
+             KeyAssignment key;
+             return s.GetKeyAssignment(1, 0, 3, key) && key.macro_value2 == 7;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(DbPath().c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::atomic<bool> released{false};
+        std::thread holder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            released = true;
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        // Started while the lock is held: it can only succeed after the holder lets go.
+        const bool changed = c.change(m_store);
+        const bool was_released = released;
+        holder.join();
+        sqlite3_close(other);
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(was_released);
+        EXPECT_TRUE(c.stored(m_store));
+    }
 }
 
 // ---- settings -------------------------------------------------------------

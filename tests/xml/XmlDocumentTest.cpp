@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "UnreadableFiles.h"
 #include "common/xml/HtmlEntities.h"
 
 namespace corvatt {
@@ -702,6 +703,27 @@ TEST(XmlFile, MissingOrUnwritableFile) {
     XmlDocument other("<a/>");
     EXPECT_FALSE(other.SaveFile("/nonexistent-dir/x.xml"));
     EXPECT_EQ(other.GetText(), "<a/>");
+}
+
+TEST(XmlFile, FolderFifoDeviceOrOversizedFileIsNotLoaded) {
+    testfiles::ScratchFolder folder;
+    int n = 0;
+    for (const testfiles::UnreadableFile& file : testfiles::UnreadableFiles()) {
+        SCOPED_TRACE(file.kind);
+        const std::string path = folder.Path(std::to_string(++n) + ".xml");
+        ASSERT_TRUE(file.make(path));
+        XmlDocument doc("<a/>");
+        bool loaded = true;
+        EXPECT_TRUE(testfiles::ReturnsWithoutBlocking(path, [&] { loaded = doc.LoadFile(path); }));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(doc.GetText(), "");
+    }
+    const std::string normal = folder.Path("config.xml");
+    XmlDocument("<config version=\"3\"/>").SaveFile(normal);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(normal));
+    ASSERT_TRUE(doc.FindElement("config"));
+    EXPECT_EQ(doc.GetAttribute("version"), "3");
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "common/text/BoundedFile.h"
 #include "common/text/Text.h"
 
 namespace corvatt {
@@ -57,10 +55,9 @@ bool IniFile::Load(const std::string& path) {
     std::int64_t size = -1;
     std::int64_t mtime = 0;
     if (!StatFile(path, size, mtime)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    // A folder, FIFO, device or a file above the bound is refused like an unreadable one.
+    std::string bytes;
+    if (text::ReadRegularFile(path, bytes) != text::FileRead::kOk) return false;
     Parse(bytes);
     m_path = path;
     m_size = size;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/text/BoundedFile.h"
 #include "common/text/Text.h"
 #include "common/xml/HtmlEntities.h"
 
@@ -394,24 +395,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// A folder, FIFO, device or a file above the bound reads as a file that cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return false;
-    bytes.clear();
-    // The size as far as it can be told, read at once; then whatever follows.
-    long size = 0;
-    if (std::fseek(f.get(), 0, SEEK_END) == 0) {
-        size = std::ftell(f.get());
-        std::rewind(f.get());
-    }
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
-    }
-    char buf[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, got);
-    return std::ferror(f.get()) == 0;
+    return text::ReadRegularFile(path, bytes) == text::FileRead::kOk;
 }
 
 }  // namespace
