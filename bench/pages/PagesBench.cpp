@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProtocolDispatcher.h"
 #include "common/text/Text.h"
 #include "common/ui/DPIControl.h"
 #include "common/ui/HeadlessHost.h"
@@ -74,8 +75,6 @@ struct Rig : PageHost {
         page.CreateControls(nullptr);
         page.Load();
         ui.page = &page;
-        tasks.ForEachTask(
-            [this](DeviceTask task, std::function<void()> step) { dispatcher.Set(task, std::move(step)); });
 
         queue.SetPushHook([this] { devices.WakeIdleRead(); });
         devices.SetReadInterrupt([this] { return !queue.Empty() || stop.load(); });
@@ -128,7 +127,7 @@ struct Rig : PageHost {
     QuietUi ui;
     ProtocolTasks tasks{devices, store, state, model, ui};
     DeviceNotifications notifications{devices, state, tasks, ui};
-    TaskDispatcher dispatcher;
+    TaskDispatcher dispatcher = testing::ProtocolDispatcher(tasks);
     PageWindow window;
     PerformancePage page{*this};
     TaskQueue queue;

@@ -23,6 +23,7 @@
 #include "sim/VirtualModel.h"
 #include "store/ConfigStore.h"
 
+#include "ProtocolDispatcher.h"
 #include "RecordingEvents.h"
 #include "store/ProfileSetup.h"
 
@@ -133,11 +134,7 @@ protected:
     DeviceManager devices;
     RecordingEvents ui;
     ProtocolTasks tasks{devices, store, state, model, ui};
-    TaskDispatcher dispatcher = [this] {
-        TaskDispatcher d;
-        tasks.ForEachTask([&d](DeviceTask task, std::function<void()> step) { d.Set(task, std::move(step)); });
-        return d;
-    }();
+    TaskDispatcher dispatcher = ProtocolDispatcher(tasks);
     DeviceNotifications notifications{devices, state, tasks, ui};
     PageWindow window;
     PerformancePage page{*this};

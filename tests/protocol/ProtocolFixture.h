@@ -20,6 +20,7 @@
 #include "store/ConfigStore.h"
 #include "store/ProfileSetup.h"
 
+#include "ProtocolDispatcher.h"
 #include "RecordingEvents.h"
 
 namespace corvatt::testing {
@@ -126,11 +127,7 @@ protected:
     RecordingEvents ui;
     ProtocolTasks tasks{devices, store, state, model, ui};
     // The protocol's task codes, as the session registers them.
-    TaskDispatcher dispatcher = [this] {
-        TaskDispatcher d;
-        tasks.ForEachTask([&d](DeviceTask task, std::function<void()> step) { d.Set(task, std::move(step)); });
-        return d;
-    }();
+    TaskDispatcher dispatcher = ProtocolDispatcher(tasks);
     bool RunTask(int code) { return dispatcher.Run(code); }
     std::vector<int> sleeps;
     std::vector<std::string> log;
