@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalog/DeviceDescription.h"
+#include "platform/KeyTranslation.h"
 #include "protocol/DeviceState.h"
 #include "protocol/SessionEvents.h"
 
@@ -58,6 +59,13 @@ public:
     virtual void ApplyTexts() {}
     // Closes what the page has open (menus, edits, running captures).
     virtual void ClosePopups() {}
+    // A key captured while this page's capture runs (capture_mode as it was started through
+    // PageHost::StartKeyCapture); true when the page used it.
+    virtual bool OnCapturedKey(int capture_mode, const CapturedKey& key) {
+        (void)capture_mode;
+        (void)key;
+        return false;
+    }
     // A window message the page owns; true when handled (result set).
     virtual bool OnWindowMessage(unsigned msg, std::uintptr_t wparam, intptr_t lparam, intptr_t& result) {
         (void)msg;

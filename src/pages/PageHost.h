@@ -12,6 +12,7 @@
 namespace corvatt {
 
 class ConfigStore;
+class Page;
 namespace dui {
 class MDialog;
 }
@@ -62,6 +63,17 @@ public:
         (void)step;
         return false;
     }
+
+    // Key capture for one use (kCaptureRecording, kCaptureButtonKey, kCaptureEditorKey): every
+    // key pressed or released from then on reaches the page's OnCapturedKey until it stops.
+    // Starting replaces any running capture; stopping keeps the registration.
+    virtual void StartKeyCapture(Page& page, int capture_mode) {
+        (void)page;
+        (void)capture_mode;
+    }
+    virtual void StopKeyCapture() {}
+    // Whether keys typed into other programs are captured (false: only this program's windows).
+    virtual bool KeyCaptureSeesOtherPrograms() const { return false; }
 };
 
 }  // namespace corvatt

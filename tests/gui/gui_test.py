@@ -311,8 +311,8 @@ def report_bytes(line):
     return [int(part, 16) for part in line.split()[1:]]
 
 
-class CorvattWindow(unittest.TestCase):
-    """The tests share one running program; they run in the order written."""
+class WindowTestCase(unittest.TestCase):
+    """Ways to find and work the window; the tests of one suite share one running program."""
 
     @property
     def window(self):
@@ -398,6 +398,11 @@ class CorvattWindow(unittest.TestCase):
             do_action(tab, "select")
         wait_for(lambda: "selected" in states_of(tab), what=f"the tab '{name}' to be selected")
         return tab
+
+
+
+class CorvattWindow(WindowTestCase):
+    """The window, its tabs and the DPI page; the tests run in the order written."""
 
     # 1 ------------------------------------------------------------------------------------------
     def test_1_device_opens_from_the_device_list(self):
@@ -606,7 +611,10 @@ def extents(obj):
     box = obj.queryComponent().getExtents(0)
     return box.x, box.y, box.width, box.height
 
-def main():
+def main(cases=None):
+    """Runs the test cases (by default CorvattWindow) against one program under its own buses.
+    Other suites in this folder import this module and pass their own WindowTestCase classes."""
+    cases = cases or [CorvattWindow]
     args = parse_args()
     check_tools(args)
     if os.environ.get(INNER_MARK) != "1":
@@ -638,7 +646,7 @@ def main():
         loader = unittest.TestLoader()
         if args.pattern:
             loader.testNamePatterns = [f"*{args.pattern}*"]
-        suite = loader.loadTestsFromTestCase(CorvattWindow)
+        suite = unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
         result = unittest.TextTestRunner(verbosity=2, failfast=False).run(suite)
         ok = result.wasSuccessful()
         if not ok:
