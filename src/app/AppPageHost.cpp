@@ -31,6 +31,10 @@ bool AppPageHost::RegisterTask(DeviceTask task, std::function<void()> step) {
     return m_session.RegisterTask(task, std::move(step));
 }
 
+void AppPageHost::MacroLibraryChanged() {
+    for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
+}
+
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 
 bool AppPageHost::WriteRegistryInt(std::string_view name, int value) { return m_session.WriteRegistryInt(name, value); }

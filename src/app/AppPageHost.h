@@ -31,6 +31,7 @@ public:
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
+    void MacroLibraryChanged() override;
 
     int ReadRegistryInt(std::string_view name) override;
     bool WriteRegistryInt(std::string_view name, int value) override;

@@ -64,6 +64,10 @@ public:
         return false;
     }
 
+    // The macro library changed (a macro added, deleted, renamed or imported): every page
+    // reloads its macro lists (Page::Reload with SettingsScope::kMacros).
+    virtual void MacroLibraryChanged() {}
+
     // Key capture for one use (kCaptureRecording, kCaptureButtonKey, kCaptureEditorKey): every
     // key pressed or released from then on reaches the page's OnCapturedKey until it stops.
     // Starting replaces any running capture; stopping keeps the registration.

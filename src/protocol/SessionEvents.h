@@ -59,6 +59,7 @@ enum class SettingsScope {
     kAll,       // button, macro, DPI and (with lighting) lighting pages, in that order
     kDpi,       // the DPI controls only
     kLighting,  // the lighting list only
+    kMacros,    // the macro library changed: every list that shows it is filled again
 };
 
 // What the device session and the protocol report: the one observer of the device side. Every
