@@ -31,6 +31,8 @@ bool AppPageHost::RegisterTask(DeviceTask task, std::function<void()> step) {
     return m_session.RegisterTask(task, std::move(step));
 }
 
+void AppPageHost::SetLightMode(int mode) { m_session.State().light_mode = mode; }
+
 void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }

@@ -64,6 +64,9 @@ public:
         return false;
     }
 
+    // The lighting page's current mode: the mode the lighting report sends.
+    virtual void SetLightMode(int mode) { (void)mode; }
+
     // The macro library changed (a macro added, deleted, renamed or imported): every page
     // reloads its macro lists (Page::Reload with SettingsScope::kMacros).
     virtual void MacroLibraryChanged() {}
