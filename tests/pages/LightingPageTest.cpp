@@ -106,14 +106,20 @@ TEST_F(LightingPageTest, CreatesEveryControlWithItsClassGroupAndTexts) {
     EXPECT_EQ(Slider(204)->GetMax(), 4);
     EXPECT_EQ(Slider(207)->GetMax(), 4);
 
-    // Controls without a text of their own carry a name, and the names follow the language.
+    // Controls without a text of their own carry a name, and names, modes and values follow the
+    // language.
+    page.Refresh();
     language_texts = [](int id) { return id == 790 ? std::string("Preset %d") : text::Format("L%d", id); };
+    window.ApplyTexts(language_texts);
     page.ApplyTexts();
+    EXPECT_EQ(Modes()->GetItemText(0), "L280");
+    EXPECT_EQ(Modes()->GetCurText(), "L280");
     EXPECT_EQ(window.GetControl(211)->GetAccessibleName(), "Preset 3");
     EXPECT_EQ(window.GetControl(218)->GetAccessibleName(), "L791");
-    EXPECT_EQ(window.GetControl(232)->GetAccessibleName(), "T793");
-    EXPECT_EQ(window.GetControl(226)->GetAccessibleName(), "T271");
-    EXPECT_EQ(Shown(203), "L278: 0%");
+    EXPECT_EQ(window.GetControl(232)->GetAccessibleName(), "L793");
+    EXPECT_EQ(window.GetControl(226)->GetAccessibleName(), "L271");
+    EXPECT_EQ(Shown(203), "L278: 100%");
+    EXPECT_EQ(Shown(206), "L279: 2");
 }
 
 // The refresh makes the rows of the modes the model enables once, lists them in row order and
