@@ -1,6 +1,7 @@
 #include "pages/LightingPage.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/ui/MPalette.h"
 #include "common/ui/MPicture.h"
 #include "common/ui/MText.h"
+#include "common/ui/Manager.h"
 #include "pages/ColourFields.h"
 #include "pages/PageLabel.h"
 #include "store/ConfigStore.h"
@@ -239,6 +241,8 @@ void LightingPage::ShowColour(std::uint32_t colour) {
 
 void LightingPage::ArrangeEditors(int config_func) {
     dui::MDialog& w = m_host.Window();
+    // The refresh may run on the worker: the view sees the arrangement whole.
+    std::lock_guard lock(dui::Manager::Instance().UiLock());
     auto show = [&w](int first, int last, bool visible) {
         for (int id = first; id <= last; ++id) {
             if (auto* control = w.GetControl(id)) control->SetVisible(visible);
