@@ -158,7 +158,7 @@ void LightingPage::CreateControls(dui::MControl* page) {
         NameForScreenReader(m_host, field, kTextRedName + i);
     }
     ApplyTexts();
-    ArrangeEditors(kHasBrightness | kHasSpeed | kHasColour | kHasSlots);
+    ArrangeEditors(0);  // until a mode is shown
 }
 
 void LightingPage::ApplyTexts() {

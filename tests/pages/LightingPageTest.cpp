@@ -164,11 +164,14 @@ TEST_F(LightingPageTest, ActiveModeWithoutARowLeavesNoneActiveAndChangesNothing)
     EXPECT_EQ(ListedModes(), std::vector<int>{3});
     EXPECT_EQ(Modes()->GetCurSel(), -1);
 
-    // Slider and colour changes are neither stored nor sent.
+    // No editor shows, and what reaches the page is neither stored nor sent.
+    for (int id : {204, 207, 218, 226, 232}) EXPECT_FALSE(Visible(id)) << id;
     const LightRecord before = Row(3);
-    Slider(204)->Release(1);
-    Field(232)->TypeText("7");
-    Control<dui::MPalette>(226)->Pick(240, 1, true);
+    window.OnMessage(L::kBrightnessSlider, dui::kEventClick, 1);
+    Field(232)->SetText("7");
+    window.OnMessage(L::kGreenField, dui::kEventTextChange, 0);
+    window.OnMessage(L::kPalette, dui::kEventClick, 0);
+    window.OnMessage(L::kFirstPreset, dui::kEventClick, 1);
     EXPECT_TRUE(queued.empty());
     EXPECT_EQ(Row(3).brightness, before.brightness);
     EXPECT_EQ(Row(3).color_value1, before.color_value1);
