@@ -8,7 +8,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +31,16 @@ struct XInputKeyCapture::Impl {
     std::mutex sink_mutex;
     PacketSink sink;
     KeyDownState keys;
+
+    // The server repeats held keys itself but reports no raw events for the repeats, so the
+    // last key pressed is repeated here as the keyboard's own typematic would, at the server's
+    // delay and rate and only for keys it repeats. Off once the server is seen reporting repeats.
+    using Clock = std::chrono::steady_clock;
+    bool server_repeats = false;
+    unsigned repeat_key = 0;  // evdev code; 0: none
+    Clock::time_point next_repeat;
+    unsigned repeat_delay_ms = 660;
+    unsigned repeat_interval_ms = 40;
 
     ~Impl() {
         if (thread.joinable()) {
@@ -54,15 +66,45 @@ struct XInputKeyCapture::Impl {
         }
     }
 
-    void OnRawKey(const XIRawEvent& raw, bool pressed) {
-        if (raw.detail < static_cast<int>(kXKeycodeOffset)) return;
-        const unsigned evdev = static_cast<unsigned>(raw.detail) - kXKeycodeOffset;
-        keys.Set(evdev, pressed);
+    bool Repeats(unsigned keycode) {
+        XKeyboardState state{};
+        XGetKeyboardControl(display, &state);
+        return state.global_auto_repeat == AutoRepeatModeOn && (state.auto_repeats[keycode / 8] & (1 << (keycode % 8)));
+    }
+
+    void Deliver(unsigned evdev, bool pressed) {
         const bool num_lock = FollowsNumLock(evdev) ? NumLockOn() : true;
         const std::optional<RawKeyPacket> packet = PacketOfEvdevKey(evdev, pressed, num_lock);
         if (!packet) return;
         std::lock_guard lock(sink_mutex);
         if (sink) sink(*packet);
+    }
+
+    void OnRawKey(const XIRawEvent& raw, bool pressed) {
+        if (raw.detail < static_cast<int>(kXKeycodeOffset) || raw.detail > 255) return;
+        const auto keycode = static_cast<unsigned>(raw.detail);
+        const unsigned evdev = keycode - kXKeycodeOffset;
+        if (pressed && (raw.flags & XIKeyRepeat)) server_repeats = true;
+        keys.Set(evdev, pressed);
+        if (pressed && !server_repeats && Repeats(keycode)) {
+            repeat_key = evdev;
+            next_repeat = Clock::now() + std::chrono::milliseconds(repeat_delay_ms);
+        } else if (pressed || evdev == repeat_key) {
+            repeat_key = 0;
+        }
+        Deliver(evdev, pressed);
+    }
+
+    // Milliseconds until the next repeat is due (-1: none), after sending those that are due.
+    int RepeatDue() {
+        if (repeat_key == 0 || server_repeats) return -1;
+        const Clock::time_point now = Clock::now();
+        if (now >= next_repeat) {
+            Deliver(repeat_key, true);
+            next_repeat = std::max(next_repeat + std::chrono::milliseconds(repeat_interval_ms), now);
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_repeat - now).count();
+        return static_cast<int>(std::max<long long>(wait, 0));
     }
 
     void Run() {
@@ -79,7 +121,7 @@ struct XInputKeyCapture::Impl {
                 }
                 XFreeEventData(display, &cookie);
             }
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+            if (::poll(fds, 2, RepeatDue()) < 0 && errno != EINTR) return;
             if (fds[1].revents != 0) return;
             if (fds[0].revents & (POLLERR | POLLHUP)) {
                 Log::Diag("key capture: the X connection closed");
@@ -125,6 +167,12 @@ bool XInputKeyCapture::Register(PacketSink sink) {
     XIEventMask mask{XIAllMasterDevices, sizeof(mask_bits), mask_bits};
     if (XISelectEvents(m_impl->display, DefaultRootWindow(m_impl->display), &mask, 1) != Success) return false;
     m_impl->ReadHeldKeys();
+    unsigned delay = 0;
+    unsigned interval = 0;
+    if (XkbGetAutoRepeatRate(m_impl->display, XkbUseCoreKbd, &delay, &interval) && interval > 0) {
+        m_impl->repeat_delay_ms = delay;
+        m_impl->repeat_interval_ms = interval;
+    }
     XFlush(m_impl->display);
     m_impl->thread = std::thread([impl = m_impl.get()] { impl->Run(); });
     return true;
