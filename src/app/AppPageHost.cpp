@@ -2,6 +2,7 @@
 
 #include "app/CUIMessageBox.h"
 #include "app/DeviceMainDlg.h"
+#include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
 #include "lang/Language.h"
 #include "session/DeviceSession.h"
@@ -36,6 +37,10 @@ void AppPageHost::SetLightMode(int mode) { m_session.State().light_mode = mode; 
 void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }
+
+void AppPageHost::StartKeyCapture(Page& page, int capture_mode) { m_window.KeyRouter().Start(page, capture_mode); }
+void AppPageHost::StopKeyCapture() { m_window.KeyRouter().Stop(); }
+bool AppPageHost::KeyCaptureSeesOtherPrograms() const { return m_window.KeyRouter().SeesOtherPrograms(); }
 
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 
