@@ -1,6 +1,9 @@
 #include "macro/MacroFiles.h"
 
 #include <algorithm>
+#include <span>
+#include <unordered_map>
+#include <utility>
 
 #include "common/text/BoundedFile.h"
 #include "common/text/Text.h"
@@ -66,7 +69,7 @@ void WriteMacroAttributes(XmlDocument& doc, const std::string& name, const Macro
 }
 
 // One `item` per event, inside the current element (which must have none yet).
-void WriteItems(XmlDocument& doc, const std::vector<MacroRecord>& records) {
+void WriteItems(XmlDocument& doc, std::span<const MacroRecord> records) {
     if (records.empty()) return;
     doc.EnterElement();
     for (const MacroRecord& record : records) {
@@ -186,19 +189,26 @@ MacroFileResult ExportSingleMacro(ConfigStore& store, int macro_id, const std::s
 MacroFileResult ExportMacroLibrary(ConfigStore& store, const std::string& path) {
     std::vector<MacroData> macros;
     store.GetMacros(macros);
+    // All events in one read, grouped by macro: one query per macro would scan the table each time.
+    std::vector<MacroRecord> records;
+    store.GetAllMacroRecords(records);
+    std::unordered_map<int, std::span<const MacroRecord>> events_of;
+    for (std::size_t begin = 0, end = 0; begin < records.size(); begin = end) {
+        end = begin;
+        while (end < records.size() && records[end].macro_id == records[begin].macro_id) ++end;
+        events_of.emplace(records[begin].macro_id, std::span<const MacroRecord>(records).subspan(begin, end - begin));
+    }
 
     XmlDocument doc;
     StartDocument(doc);
-    std::vector<MacroRecord> records;
     for (const MacroData& macro : macros) {
         doc.AddElement(kLibraryMacro);
         WriteMacroAttributes(doc, macro.name, macro);
-        records.clear();
-        store.GetMacroRecords(macro.macro_id, records);
-        if (records.empty()) continue;
+        const auto found = events_of.find(macro.macro_id);
+        if (found == events_of.end()) continue;
         doc.EnterElement();
         doc.AddElement(kLibraryItems);
-        WriteItems(doc, records);
+        WriteItems(doc, found->second);
         doc.LeaveElement();
     }
     return Save(doc, path);

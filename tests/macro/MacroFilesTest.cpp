@@ -80,14 +80,15 @@ protected:
         Language::Instance().SetCurrentLanguage(kLanguageEnglish);
     }
 
+    // Events go in last macro first and last event first, as edits leave them: the table order
+    // of the rows is not the order of the events.
     std::vector<int> Seed(const std::vector<Macro>& macros) {
         std::vector<int> ids;
-        for (const Macro& macro : macros) {
-            const int id = store.AddMacro(macro.data);
-            std::vector<MacroRecord> events = macro.events;
-            for (MacroRecord& e : events) e.macro_id = id;
+        for (const Macro& macro : macros) ids.push_back(store.AddMacro(macro.data));
+        for (size_t m = macros.size(); m-- > 0;) {
+            std::vector<MacroRecord> events(macros[m].events.rbegin(), macros[m].events.rend());
+            for (MacroRecord& e : events) e.macro_id = ids[m];
             store.AddMacroRecords(events);
-            ids.push_back(id);
         }
         return ids;
     }
