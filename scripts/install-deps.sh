@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libhidapi-dev libudev-dev
   libminizip-dev zlib1g-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev openssl curl
   libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-utils clang-format python3

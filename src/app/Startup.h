@@ -15,6 +15,7 @@ namespace corvatt {
 class Autostart;
 class Folders;
 class HidBackend;
+class HttpClient;
 class Launcher;
 class Registry;
 class SingleInstance;
@@ -43,6 +44,7 @@ struct ScreenFigures {
 struct ProgramServices {
     Folders* folders = nullptr;
     Launcher* launcher = nullptr;
+    HttpClient* http = nullptr;
     dui::Host* host = nullptr;
     // Made once the application name is known.
     std::function<std::unique_ptr<Registry>(const std::string& app_name)> make_registry;
