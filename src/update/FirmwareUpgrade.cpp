@@ -192,7 +192,7 @@ void FirmwareUpgrade::AskToUpgrade() {
         std::lock_guard lock(m_mutex);
         if (m_dialog) return;  // an upgrade is already under way
         m_dialog = std::make_unique<UpdateTipDlg>(m_host.LanguageText(kTextUpgradeWarning));
-        if (!m_dialog->CreateOver(&m_host.Window())) {
+        if (!m_dialog->CreateOver(&m_host.Window(), m_host.LanguageText(kTextFirmware))) {
             m_dialog.reset();
             return;
         }

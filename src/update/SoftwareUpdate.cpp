@@ -112,7 +112,7 @@ void SoftwareUpdate::AskToUpdate() {
     if (m_dialog) return;  // a download is already under way
     m_failure = 0;
     m_dialog = std::make_unique<UpdateProcessDlg>(m_host.LanguageText(kTextDownloading));
-    if (!m_dialog->CreateOver(&m_host.Window())) {
+    if (!m_dialog->CreateOver(&m_host.Window(), m_host.LanguageText(kTextSoftwareUpdate))) {
         m_dialog.reset();
         return;
     }

@@ -12,10 +12,11 @@ constexpr std::uint32_t kBackColor = 0x262626u;
 constexpr const char* kBackground = "img_area_content.png";
 }  // namespace
 
-bool UpdateProcessDlg::CreateOver(dui::MWindow* owner) {
+bool UpdateProcessDlg::CreateOver(dui::MWindow* owner, const std::string& title) {
     if (!Create(owner, "MWindow", dui::WS_POPUP, {0, 0, kWidth, kHeight}, kWindowName, dui::WS_EX_TOOLWINDOW)) {
         return false;
     }
+    SetDisplayTitle(title);
     CenterWindow();
     return true;
 }

@@ -17,8 +17,8 @@ public:
 
     explicit UpdateProcessDlg(std::string downloading) : m_downloading(std::move(downloading)) {}
 
-    // Creates it as a tool window over owner, centred on it.
-    bool CreateOver(dui::MWindow* owner);
+    // Creates it as a tool window over owner, centred on it; title: what a screen reader names it.
+    bool CreateOver(dui::MWindow* owner, const std::string& title);
     void InitUI() override;
     // The bar at percent and "<Downloading>: <percent>%".
     void SetDownloadProgress(int percent);

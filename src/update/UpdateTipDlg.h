@@ -24,7 +24,8 @@ public:
 
     explicit UpdateTipDlg(std::string warning) : m_warning(std::move(warning)) {}
 
-    bool CreateOver(dui::MWindow* owner);
+    // Creates it as a tool window over owner, centred on it; title: what a screen reader names it.
+    bool CreateOver(dui::MWindow* owner, const std::string& title);
     void InitUI() override;
     // The bar at percent and "<text>: <percent>%". Any thread.
     void SetUpgradeProgress(int percent, const std::string& text);
