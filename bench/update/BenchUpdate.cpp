@@ -61,17 +61,19 @@ void BM_StreamImage64KiB(benchmark::State& state) {
     StreamCallbacks callbacks;
     callbacks.exchange = [&](std::uint8_t* packet) { return target.devices.ExchangeUpgradeReport(packet); };
     const std::size_t packets = (image.size() + kPacketDataSize - 1) / kPacketDataSize + 2;
+    std::chrono::nanoseconds elapsed{0};
     for (auto _ : state) {
+        const auto begin = Clock::now();
         UpgradePacket start = StartPacket();
         target.devices.ExchangeUpgradeReport(start.data());
         StreamImage(image.data(), image.size(), callbacks);
         UpgradePacket end = EndPacket();
         target.devices.ExchangeUpgradeReport(end.data());
+        elapsed += Clock::now() - begin;
     }
     state.counters["packets"] = static_cast<double>(packets);
     state.counters["us_per_packet"] =
-        benchmark::Counter(static_cast<double>(packets) * 1e-6,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(elapsed.count()) / 1000.0 / static_cast<double>(packets * state.iterations());
 }
 BENCHMARK(BM_StreamImage64KiB)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@ namespace corvatt {
 
 namespace {
 constexpr std::uint32_t kBackColor = 0xF2F2F2u;
+constexpr std::uint32_t kProgressColor = 0xFF333333u;  // dark on the light background
 constexpr const char* kBackground = "img_upgrade_bkg.png";
 }  // namespace
 
@@ -27,8 +28,9 @@ void UpdateTipDlg::InitUI() {
     LoadBKImage(kBackground);
     auto* warning = Create<dui::MText>(kText, {20, 10, kWidth - 20, 60}, m_warning);
     warning->SetTextColor(kWarningColor);
-    warning->SetAlignment(dui::kAlignCenter | dui::kAlignVCenter);
+    warning->SetAlignment(dui::kAlignCenter | dui::kAlignVCenter | dui::kAlignWordBreak);
     m_progress_text = Create<dui::MText>(kText, {20, 60, kWidth - 20, 80});
+    m_progress_text->SetTextColor(kProgressColor);
     m_progress_text->SetAlignment(dui::kAlignLeft | dui::kAlignVCenter | dui::kAlignSingleLine);
     Create<dui::MProgress>(kBar, {20, 80, kWidth - 20, 116})->SetRange(0, 100);
 }
