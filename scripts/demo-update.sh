@@ -46,8 +46,12 @@ status=0
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$build/bin/corvatt" "${args[@]}" || status=$?
 else
-  echo "demo-update: no display; running under Xvfb for 15 s (answers nothing)"
-  xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bin/corvatt" "${args[@]}" --exit-after 15000 || status=$?
+  # No display: under Xvfb, with Return pressed every two seconds to confirm each question.
+  echo "demo-update: no display; running under Xvfb, confirming every question"
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+    "$0" "$@" --exit-after 30000 & program=$!
+    for _ in $(seq 14); do sleep 2; kill -0 $program 2>/dev/null || break; xdotool key Return 2>/dev/null || true; done
+    wait $program' "$build/bin/corvatt" "${args[@]}" || status=$?
 fi
 # 0: the installer was started; 1: a normal end.
 [ "$status" -le 1 ]
