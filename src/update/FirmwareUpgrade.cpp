@@ -10,7 +10,6 @@
 #include "common/ui/MText.h"
 #include "device/DeviceManager.h"
 #include "pages/InformationPage.h"
-#include "platform/UnpackPackage.h"
 #include "update/FirmwareImage.h"
 #include "update/SoftwareUpdate.h"
 
@@ -232,33 +231,15 @@ int FirmwareUpgrade::UpgradeFirmware() {
     Progress(5, kTextDownloading);
     const std::string latest = LatestVersion();
     const std::string base = FirmwareBase();
-    if (latest.empty() || base.empty() || !m_context.http || !m_context.downloader || !m_context.devices) {
+    if (latest.empty() || base.empty() || !m_context.devices) {
         return kTextDownloadFailed;
     }
-    const std::string package = PackageName(latest);
-    const std::string address = text::Format("%s//mouse//%s", base, package);
-    const std::string folder = m_context.DownloadFolder();
+    const std::string address = text::Format("%s//mouse//%s", base, PackageName(latest));
+    const int failure = m_context.FetchPackage(m_host.Window(), address, PackageName(latest), ImageName(latest),
+                                               kTextFirmwareNotSecure, [this] { Progress(7, kTextUnpacking); });
+    if (failure != 0) return failure;
     std::error_code error;
-    fs::create_directories(folder, error);
-    const std::string zip = folder + package;
-    fs::remove(zip, error);
-
-    bool verified = false;
-    dui::MDialog& window = m_host.Window();
-    const int result = m_context.downloader->Download(
-        *m_context.http, address, zip, [&window](int percent) { window.PostMessage(kMsgDownloadProgress, 0, percent); },
-        &verified);
-    if (result != kWebDone || !fs::exists(zip, error)) return kTextDownloadFailed;
-    if (!verified) {
-        fs::remove(zip, error);
-        return kTextFirmwareNotSecure;
-    }
-    Progress(7, kTextUnpacking);
-    const std::string image_path = folder + ImageName(latest);
-    fs::remove(image_path, error);  // never send one left from an earlier download
-    const bool unpacked = UnpackPackage(zip, folder);
-    fs::remove(zip, error);
-    if (!unpacked) return kTextUnpackFailed;
+    const std::string image_path = m_context.DownloadFolder() + ImageName(latest);
     if (!fs::is_regular_file(image_path, error)) return kTextImageMissing;
 
     std::vector<std::uint8_t> image;

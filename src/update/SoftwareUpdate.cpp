@@ -8,7 +8,6 @@
 #include "common/ui/MText.h"
 #include "pages/SettingsPage.h"
 #include "platform/Launcher.h"
-#include "platform/UnpackPackage.h"
 
 namespace corvatt {
 
@@ -139,34 +138,16 @@ void SoftwareUpdate::DownloadSoftwarePackage() {
 // 0 when the installer was started (the program then ends), else the text that says why not.
 int SoftwareUpdate::Download() {
     const std::string latest = LatestVersion();
-    if (latest.empty() || !m_context.http || !m_context.downloader) return kTextDownloadFailed;
-    const std::string package = PackageName(latest);
-    const std::string address = text::Format("%s//%s", m_context.upgrade_url, package);
-    const std::string folder = m_context.DownloadFolder();
+    if (latest.empty()) return kTextDownloadFailed;
+    const std::string address = text::Format("%s//%s", m_context.upgrade_url, PackageName(latest));
+    const std::string installer = InstallerName(latest);
+    const int failure = m_context.FetchPackage(m_host.Window(), address, PackageName(latest), installer,
+                                               kTextProgramNotSecure, nullptr);
+    if (failure != 0) return failure;
     std::error_code error;
-    fs::create_directories(folder, error);
-    const std::string zip = folder + package;
-    fs::remove(zip, error);
-
-    bool verified = false;
-    dui::MDialog& window = m_host.Window();
-    const int result = m_context.downloader->Download(
-        *m_context.http, address, zip, [&window](int percent) { window.PostMessage(kMsgDownloadProgress, 0, percent); },
-        &verified);
-    if (result != kWebDone || !fs::exists(zip, error)) return kTextDownloadFailed;
-    if (!verified) {
-        fs::remove(zip, error);
-        return kTextProgramNotSecure;
-    }
-    const std::string installer = folder + InstallerName(latest);
-    fs::remove(installer, error);  // never start one left from an earlier download
-    if (!UnpackPackage(zip, folder)) {
-        fs::remove(zip, error);
-        return kTextUnpackFailed;
-    }
-    fs::remove(zip, error);
-    if (!fs::is_regular_file(installer, error)) return kTextInstallerMissing;
-    if (!m_context.launcher || !ShellOpen(*m_context.launcher, installer)) return kTextInstallerNotStarted;
+    const std::string path = m_context.DownloadFolder() + installer;
+    if (!fs::is_regular_file(path, error)) return kTextInstallerMissing;
+    if (!m_context.launcher || !ShellOpen(*m_context.launcher, path)) return kTextInstallerNotStarted;
     if (m_context.end_program) m_context.end_program();
     return 0;
 }

@@ -12,6 +12,9 @@ namespace corvatt {
 class DeviceManager;
 class HttpClient;
 class Launcher;
+namespace dui {
+class MDialog;
+}
 
 // Window messages of the updates.
 inline constexpr unsigned kMsgUpdateNotice = 1692;      // wParam 1 program, 2 firmware
@@ -60,6 +63,14 @@ struct UpdateContext {
 
     std::string DownloadFolder() const { return data_folder + "temp/"; }
     void Sleep(int ms) const;
+
+    // Downloads address into the download folder as package (progress posted to window) and
+    // unpacks it there; an earlier file named expected is removed first, so that only the
+    // package's own can be found. 0 when done, else the text that says why not: the download
+    // failed, it did not come over a verified HTTPS connection (not_secure_text), or it did not
+    // unpack. unpacking runs between the download and the unpacking. The zip is removed.
+    int FetchPackage(dui::MDialog& window, const std::string& address, const std::string& package,
+                     const std::string& expected, int not_secure_text, const std::function<void()>& unpacking) const;
 };
 
 }  // namespace corvatt

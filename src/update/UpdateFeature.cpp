@@ -1,19 +1,9 @@
 #include "update/UpdateFeature.h"
 
-#include <thread>
-
 #include "common/ui/Messages.h"
 #include "pages/InformationPage.h"
 
 namespace corvatt {
-
-void UpdateContext::Sleep(int ms) const {
-    if (sleep) {
-        sleep(std::chrono::milliseconds(ms));
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-}
 
 UpdateFeature::UpdateFeature(PageHost& host, UpdateContext& context)
     : m_software(host, context), m_firmware(host, context) {}

@@ -52,22 +52,19 @@ TEST(FirmwareImage, CrcIsModbus) {
 }
 
 TEST(FirmwareImage, StartAndEndPackets) {
-    UpgradePacket start = StartPacket();
-    UpgradePacket end = EndPacket();
-    std::vector<std::uint8_t> expected_start(64, 0xFF);
-    expected_start[0] = 0x05;
-    expected_start[1] = 0x02;
-    expected_start[2] = 0x02;
-    expected_start[3] = 0x00;
-    expected_start[4] = 0x01;
-    EXPECT_EQ(std::vector<std::uint8_t>(start.begin(), start.end()), expected_start);
-    std::vector<std::uint8_t> expected_end(64, 0xFF);
-    expected_end[0] = 0x05;
-    expected_end[1] = 0x02;
-    expected_end[2] = 0x06;
-    expected_end[3] = 0x00;
-    expected_end[4] = 0x02;
-    EXPECT_EQ(std::vector<std::uint8_t>(end.begin(), end.end()), expected_end);
+    auto expected = [](std::uint8_t length, std::uint8_t kind) {
+        std::vector<std::uint8_t> packet(64, 0xFF);
+        packet[0] = 0x05;
+        packet[1] = 0x02;
+        packet[2] = length;
+        packet[3] = 0x00;
+        packet[4] = kind;
+        return packet;
+    };
+    const UpgradePacket start = StartPacket();
+    const UpgradePacket end = EndPacket();
+    EXPECT_EQ(std::vector<std::uint8_t>(start.begin(), start.end()), expected(2, 0x01));
+    EXPECT_EQ(std::vector<std::uint8_t>(end.begin(), end.end()), expected(6, 0x02));
 }
 
 TEST(FirmwareImage, HundredBytesEndWithAPaddedChunk) {

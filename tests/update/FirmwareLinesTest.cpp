@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../app/AppTestSupport.h"
+#include "UpdateTestSupport.h"
 #include "app/CUIMessageBox.h"
 #include "common/ui/MText.h"
 #include "pages/InformationPage.h"
@@ -63,9 +64,7 @@ TEST_F(FirmwareLines, CheckWithoutAFirmwareAddressOnlySaysSo) {
     m_install = m_data.Path() + "/install";
     fs::copy(CORVATT_TEST_DATA, m_install, fs::copy_options::recursive);
     const std::string description = m_install + "/device/corvatt_v1.xml";
-    std::ifstream in(description);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    const std::string text = testing::ReadAll(description);
     std::ofstream(description) << std::regex_replace(text, std::regex("<firmware [^>]*/>"), "");
     MemoryHttpClient web;
     m_http = &web;

@@ -18,10 +18,7 @@ namespace {
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::ReadAll;
 
 TEST(CompareVersions, Cases) {
     struct Case {
