@@ -10,7 +10,7 @@ packages=(
   libhidapi-dev libudev-dev
   libxi-dev libx11-dev
   libminizip-dev zlib1g-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev openssl curl
   libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-utils clang-format python3

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "device/HidapiBackend.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     corvatt::ProgramServices services;
     services.folders = &folders;
     services.launcher = &launcher;
+    corvatt::CurlHttpClient::Options http_options;
+    http_options.ca_file = command_line.ca_file;
+    corvatt::CurlHttpClient http(http_options);
+    services.http = &http;
     services.user_ui_language = corvatt::UserUiLanguage(env);
     services.make_registry = [&env](const std::string& app_name) -> std::unique_ptr<corvatt::Registry> {
         return std::make_unique<corvatt::IniRegistry>(corvatt::IniRegistry::DefaultPath(env, app_name));

@@ -46,8 +46,7 @@ public:
     Autostart* AutostartEntry() override;
     std::string ExecutablePath() const override;
     bool IsDeviceConnected() override;
-    // The version check has no worker step yet.
-    bool CanCheckForUpdates() const override { return false; }
+    bool CanCheckForUpdates() const override { return true; }
     void CloseSettingsPage() override;
 
 private:

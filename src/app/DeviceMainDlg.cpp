@@ -38,6 +38,7 @@
 #include "platform/Launcher.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "update/UpdateFeature.h"
 
 namespace corvatt {
 
@@ -96,6 +97,13 @@ DeviceMainDlg::DeviceMainDlg(Context context) : m_context(std::move(context)) {
     m_key_router = std::make_unique<KeyCaptureRouter>(m_context.key_capture, [this](uintptr_t wparam, intptr_t lparam) {
         return PostMessage(dui::WM_INPUT, wparam, lparam);
     });
+    m_update_context.devices = m_context.devices;
+    m_update_context.http = m_context.http;
+    m_update_context.launcher = m_context.launcher;
+    m_update_context.downloader = &m_downloader;
+    m_update_context.data_folder = m_context.data_folder;
+    // The installer took over: the program ends as through message 1691.
+    m_update_context.end_program = [this] { PostMessage(kMsgExit, 0, kExitParam); };
 }
 
 PageHost& DeviceMainDlg::Host() { return *m_page_host; }
@@ -199,6 +207,7 @@ void DeviceMainDlg::InitUI() {
     AddPage<LightingPage>(*m_page_host);
     AddPage<InformationPage>(*m_page_host);
     m_settings_page = &AddPage<SettingsPage>(*m_page_host);
+    AddPage<UpdateFeature>(*m_page_host, m_update_context);
 }
 
 void DeviceMainDlg::CreateHomePage() {
@@ -248,6 +257,8 @@ bool DeviceMainDlg::OnInitDialog() {
     // 5, 6. The catalogue fills the device list and the supported ids; device events follow.
     m_session->LoadCatalog(m_context.install_folder_no_slash + "/config.xml", manager.GetSkinRoot() + "device/");
     FillDeviceList();
+    m_update_context.installed_version = m_session->Catalog().Software().version;
+    m_update_context.upgrade_url = m_session->Catalog().Software().upgrade_url;
     if (m_context.connect_device_events) {
         m_disconnect_events = m_context.connect_device_events([this](int event, std::string path) {
             m_session->PushDeviceChange(event, std::move(path));

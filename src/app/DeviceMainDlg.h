@@ -17,6 +17,8 @@
 #include "pages/Page.h"
 #include "platform/SimulatorAction.h"
 #include "session/DeviceSession.h"
+#include "update/UpdateContext.h"
+#include "update/WebOperations.h"
 
 namespace corvatt {
 
@@ -29,6 +31,7 @@ class HidBackend;
 class KeyCapture;
 class KeyCaptureRouter;
 class PageHost;
+class HttpClient;
 class Launcher;
 class Registry;
 class SaveWaitDlg;
@@ -46,8 +49,8 @@ public:
     static constexpr unsigned kMsgTray = 1690;
     static constexpr unsigned kMsgExit = 1691;
     static constexpr intptr_t kExitParam = 610;
-    static constexpr unsigned kMsgUpdateNotice = 1692;
-    static constexpr unsigned kMsgDownloadProgress = 1694;
+    static constexpr unsigned kMsgUpdateNotice = corvatt::kMsgUpdateNotice;
+    static constexpr unsigned kMsgDownloadProgress = corvatt::kMsgDownloadProgress;
     static constexpr unsigned kMsgProfileResult = 1705;
     static constexpr unsigned kMsgLanguage = 2022;
     // A later start of the program asks this one to come forward (our own message).
@@ -69,6 +72,7 @@ public:
         ConfigStore* store = nullptr;      // required
         Registry* registry = nullptr;
         Launcher* launcher = nullptr;
+        HttpClient* http = nullptr;           // none: the update checks find nothing
         std::string install_folder;           // with trailing "/"
         std::string install_folder_no_slash;  // for config.xml
         std::string data_folder;              // with trailing "/"
@@ -163,6 +167,8 @@ private:
     std::unique_ptr<DeviceSession> m_session;
     std::unique_ptr<AppPageHost> m_page_host;
     std::unique_ptr<KeyCaptureRouter> m_key_router;
+    Downloader m_downloader;
+    UpdateContext m_update_context;
     std::vector<std::unique_ptr<Page>> m_pages;
     SettingsPage* m_settings_page = nullptr;
     WindowLayout m_layout{kDesignWidth, kDesignHeight};

@@ -183,6 +183,7 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     context.store = &ConfigStore::Instance();
     context.registry = registry.get();
     context.launcher = services.launcher;
+    context.http = services.http;
     context.install_folder = folders.InstallFolder();
     context.install_folder_no_slash = folders.InstallFolderNoSlash();
     context.data_folder = data_folder;

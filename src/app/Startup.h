@@ -16,6 +16,7 @@ class Autostart;
 class Folders;
 class KeyCapture;
 class HidBackend;
+class HttpClient;
 class Launcher;
 class Registry;
 class SingleInstance;
@@ -44,6 +45,7 @@ struct ScreenFigures {
 struct ProgramServices {
     Folders* folders = nullptr;
     Launcher* launcher = nullptr;
+    HttpClient* http = nullptr;
     dui::Host* host = nullptr;
     // Made once the application name is known.
     std::function<std::unique_ptr<Registry>(const std::string& app_name)> make_registry;
