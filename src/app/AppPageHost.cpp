@@ -35,6 +35,9 @@ void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }
 
+void AppPageHost::SwitchProfile(int profile) { m_session.SwitchProfile(profile); }
+void AppPageHost::ShowProfileName() { m_window.ShowProfileName(); }
+
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 
 bool AppPageHost::WriteRegistryInt(std::string_view name, int value) { return m_session.WriteRegistryInt(name, value); }

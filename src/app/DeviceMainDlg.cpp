@@ -36,6 +36,7 @@
 #include "platform/Launcher.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "profile/ProfileFeature.h"
 
 namespace corvatt {
 
@@ -165,7 +166,7 @@ void DeviceMainDlg::InitUI() {
         MakeText("CDeviceState", kConnectionCaption, {244, 64, 760, 104}, kTextNoDevice));
     state->SetFont(15, true);
     auto* profile = static_cast<dui::CIconButton*>(
-        Make("CIconButton", kProfileButton, {1080, 64, 1280, 104}, GetLanguageText(kTextProfile) + " 1"));
+        Make("CIconButton", kProfileButton, {1080, 64, 1280, 104}, GetLanguageText(kTextProfile)));
     profile->SetIcon("icon/icon_arrow_up.png");
     MakeText("MButton", kFactoryButton, {20, 680, 200, 720}, 558);
 
@@ -191,6 +192,7 @@ void DeviceMainDlg::InitUI() {
     AddPage<PerformancePage>(*m_page_host);
     AddPage<InformationPage>(*m_page_host);
     m_settings_page = &AddPage<SettingsPage>(*m_page_host);
+    AddPage<ProfileFeature>(*m_page_host);
 }
 
 void DeviceMainDlg::CreateHomePage() {
@@ -232,7 +234,7 @@ bool DeviceMainDlg::OnInitDialog() {
 
     // Texts that are not a plain id follow a language switch too.
     m_language_hook = AddLanguageHook([this] {
-        m_presenter->ShowProfileName(m_session->CurrentProfile());
+        ShowProfileName();
         ShowVersionCaption();
         for (const auto& page : m_pages) page->ApplyTexts();
     });
@@ -319,12 +321,6 @@ int DeviceMainDlg::OnMessage(int id, int event, intptr_t param) {
 int DeviceMainDlg::OnWindowCommand(int id) {
     const SoftwareInfo& software = m_session->Catalog().Software();
     switch (id) {
-        case kProfileButton:
-            if (!m_session->DeviceConnected()) {
-                corvatt::ShowMessage(GetLanguageText(kTextDeviceNotReady), this, GetLanguageText(kTextProfileTitle),
-                                     CUIMessageBox::kStyleOk);
-            }
-            return 1;
         case kWebLink:
         case SettingsPage::kWebsite: OpenAddress(software.website_url); return 1;
         case SettingsPage::kFeedback: OpenAddress(software.feedback_url); return 1;
@@ -564,6 +560,8 @@ void DeviceMainDlg::DestroyWindow() {
     if (m_save_wait) m_save_wait->DestroyWindow();
     MDialog::DestroyWindow();
 }
+
+void DeviceMainDlg::ShowProfileName() { m_presenter->ShowProfileName(m_session->CurrentProfile()); }
 
 void DeviceMainDlg::ShowSaveWait() {
     if (m_session->Description().show_save_tips != 1) return;

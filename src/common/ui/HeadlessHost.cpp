@@ -215,6 +215,8 @@ void HeadlessHost::ActivateWindow(MWindow& window) {
     m_activated = window.Serial();
 }
 
+bool HeadlessHost::DeactivateWindow(MWindow& window) { return window.PostMessage(WM_ACTIVATE, WA_INACTIVE, 0); }
+
 void HeadlessHost::Quit(int exit_code) {
     std::lock_guard lock(m_mutex);
     if (!m_quit) m_quit = exit_code;

@@ -62,6 +62,8 @@ public:
     // Chooses an item of the last tray menu: posts WM_COMMAND id.
     bool ChooseMenuItem(unsigned id);
     uint64_t ActivatedWindow() const;
+    // Simulates a click outside the window: posts WM_ACTIVATE with WA_INACTIVE to it.
+    bool DeactivateWindow(MWindow& window);
     // What HasTray answers (true unless set).
     void SetTrayAvailable(bool available);
     // How often CloseOpenPopups was called.

@@ -36,6 +36,8 @@ public:
 
     // Brings a window to the front (tray icon click, second start).
     virtual void ActivateWindow(MWindow&) {}
+    // A host posts WM_ACTIVATE with WA_INACTIVE to a window when it loses the activation
+    // (MWindow::OnDeactivate); pop-ups close on it.
 
     // Ends the process (or the headless run) at once with the code.
     virtual void Quit(int exit_code) = 0;
