@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "common/ui/DListBox.h"
+#include "common/ui/Host.h"
 #include "common/ui/MButton.h"
 #include "common/ui/MPicture.h"
+#include "common/ui/Manager.h"
 #include "lang/DefaultNames.h"
 #include "lang/TextIds.h"
 #include "profile/ProfileIds.h"
@@ -25,15 +27,21 @@ int Scaled(int units, double scale) { return static_cast<int>(std::lround(units 
 ProfileDlg::ProfileDlg(ConfigStore& store, dui::MWindow& owner, dui::TextLookup text, double scale, int current_profile)
     : m_store(store), m_owner(owner), m_text(std::move(text)), m_scale(scale), m_current_profile(current_profile) {}
 
-dui::Rect ProfileDlg::PlaceAbove(dui::Rect button, double scale) {
-    return {button.left, button.top - Scaled(kDesignTopGap, scale), button.right,
-            button.top - Scaled(kDesignBottomGap, scale)};
+dui::Rect ProfileDlg::Place(dui::Rect button, double scale, dui::Rect screen) {
+    const int top_gap = Scaled(kDesignTopGap, scale);
+    const int bottom_gap = Scaled(kDesignBottomGap, scale);
+    const dui::Rect above{button.left, button.top - top_gap, button.right, button.top - bottom_gap};
+    const bool screen_known = screen.Width() > 0 && screen.Height() > 0;
+    if (!screen_known || above.top >= screen.top) return above;
+    return {button.left, button.bottom + bottom_gap, button.right, button.bottom + top_gap};
 }
 
 void ProfileDlg::Run(ConfigStore& store, dui::MWindow& owner, const dui::TextLookup& text, double scale,
                      int current_profile, dui::Rect button) {
     ProfileDlg dialog(store, owner, text, scale, current_profile);
-    if (!dialog.MWindow::Create(&owner, kWindowClass, dui::WS_POPUP, PlaceAbove(button, scale), kWindowClass,
+    dui::Host* host = dui::Manager::Instance().GetHost();
+    const dui::Rect screen = host != nullptr ? host->AvailableScreenRect(owner) : dui::Rect{};
+    if (!dialog.MWindow::Create(&owner, kWindowClass, dui::WS_POPUP, Place(button, scale, screen), kWindowClass,
                                 dui::WS_EX_TOOLWINDOW | dui::WS_EX_TOPMOST)) {
         return;
     }

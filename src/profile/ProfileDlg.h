@@ -30,8 +30,9 @@ public:
     // closes.
     static void Run(ConfigStore& store, dui::MWindow& owner, const dui::TextLookup& text, double scale,
                     int current_profile, dui::Rect button);
-    // The window rectangle for a button: as wide, its bottom 5 and its top 210 units above it.
-    static dui::Rect PlaceAbove(dui::Rect button, double scale);
+    // The window rectangle for a button: as wide, its bottom 5 and its top 210 units above the
+    // button's top; when that leaves the screen (empty: unknown), mirrored below the button.
+    static dui::Rect Place(dui::Rect button, double scale, dui::Rect screen);
 
     void InitUI() override;
     int OnMessage(int id, int event, intptr_t param) override;

@@ -80,6 +80,7 @@ public:
     void ShowPopupMenu(dui::MWindow& window, dui::Point at, int width, unsigned msg,
                        const std::vector<dui::MenuItem>& items) override;
     void ViewReady() override;
+    dui::Rect AvailableScreenRect(const dui::MWindow& window) override;
 
     class Impl;
 

@@ -155,6 +155,37 @@ TEST_F(ProfileListTest, TheListSitsAboveTheButtonWithTheDisplayNames) {
     EXPECT_TRUE(done.empty());
 }
 
+TEST_F(ProfileListTest, WithoutRoomAboveTheButtonTheListOpensBelowIt) {
+    const dui::Rect button{1180, 114, 1380, 154};
+    const dui::Rect above{1180, 114 - 210, 1380, 114 - 5};
+    const dui::Rect below{1180, 154 + 5, 1380, 154 + 210};
+    struct Case {
+        dui::Rect screen;
+        dui::Rect placed;
+    };
+    const Case cases[] = {
+        {{0, -100, 1920, 1080}, above},
+        {{0, -96, 1920, 1080}, above},
+        {{0, -95, 1920, 1080}, below},
+        {{0, 0, 1920, 1080}, below},
+        {{}, above},  // screen unknown
+    };
+    for (const Case& c : cases) {
+        const dui::Rect placed = ProfileDlg::Place(button, 1.0, c.screen);
+        EXPECT_EQ(placed.top, c.placed.top) << c.screen.top;
+        EXPECT_EQ(placed.bottom, c.placed.bottom) << c.screen.top;
+    }
+
+    host.SetScreenRect({0, 0, 1920, 1080});
+    dui::Rect rect{};
+    OpenList([&](ProfileDlg& dialog, dui::DListBox&) {
+        rect = dialog.GetWindowRect();
+        dialog.DoCancel();
+    });
+    EXPECT_EQ(rect.top, 50 + 104 + 5);
+    EXPECT_EQ(rect.bottom, 50 + 104 + 210);
+}
+
 TEST_F(ProfileListTest, ClickingAnItemSwitchesToIt) {
     OpenList([](ProfileDlg&, dui::DListBox& list) { list.ActivateItem(2); });
     EXPECT_EQ(done, (std::vector<std::string>{"switch 3"}));

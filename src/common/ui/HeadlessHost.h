@@ -62,6 +62,8 @@ public:
     // Chooses an item of the last tray menu: posts WM_COMMAND id.
     bool ChooseMenuItem(unsigned id);
     uint64_t ActivatedWindow() const;
+    // What AvailableScreenRect answers (empty unless set).
+    void SetScreenRect(Rect rect);
     // Simulates a click outside the window: posts WM_ACTIVATE with WA_INACTIVE to it.
     bool DeactivateWindow(MWindow& window);
     // What HasTray answers (true unless set).
@@ -95,6 +97,7 @@ public:
     void ShowPopupMenu(MWindow& window, Point at, int width, unsigned msg, const std::vector<MenuItem>& items) override;
     bool HasTray() override;
     void CloseOpenPopups() override;
+    Rect AvailableScreenRect(const MWindow& window) override;
 
 private:
     struct Timer {
@@ -125,6 +128,7 @@ private:
     size_t m_wakes = 0;
     bool m_tray_available = true;
     size_t m_closed_popups = 0;
+    Rect m_screen{};
 };
 
 }  // namespace corvatt::dui
