@@ -42,18 +42,20 @@ bool ProfileFeature::OnWindowMessage(unsigned msg, std::uintptr_t wparam, intptr
     const int profile = static_cast<int>(lparam);
     switch (wparam) {
         case profile::kSwitchProfile: m_host.SwitchProfile(profile); break;
-        case profile::kImportProfile:
-            if (m_choose_path) {
-                const std::string path = m_choose_path(false);
-                if (!path.empty()) ImportFrom(path);
-            }
+        case profile::kImportProfile: {
+            std::string path;
+            dui::FileDialogRequest open{false, m_host.LanguageText(profile::kTextImport), kOpenFilter, {}};
+            if (m_host.ChooseFile(open, path)) ImportFrom(path);
             break;
-        case profile::kExportProfile:
-            if (m_choose_path) {
-                const std::string path = m_choose_path(true);
-                if (!path.empty()) ExportTo(profile, path);
-            }
+        }
+        case profile::kExportProfile: {
+            // The save dialog asks before it overwrites a file.
+            std::string path;
+            dui::FileDialogRequest save{true, m_host.LanguageText(profile::kTextExport), kSaveFilter,
+                                        DisplayName(profile) + ".xml"};
+            if (m_host.ChooseFile(save, path)) ExportTo(profile, path);
             break;
+        }
         default: break;
     }
     return true;

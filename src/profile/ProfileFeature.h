@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "pages/Page.h"
@@ -12,9 +11,6 @@ namespace corvatt {
 // The profile button's list and the window message it posts: switch, import and export.
 class ProfileFeature : public Page {
 public:
-    // The file a dialog chose; "" when cancelled. save: the save dialog, else the open dialog.
-    using PathChooser = std::function<std::string(bool save)>;
-
     explicit ProfileFeature(PageHost& host);
 
     PageRoute Route() const override { return PageRoute::kProfiles; }
@@ -24,8 +20,9 @@ public:
     int OnPageMessage(int id, int event, intptr_t param) override;
     bool OnWindowMessage(unsigned msg, std::uintptr_t wparam, intptr_t lparam, intptr_t& result) override;
 
-    // Replaces the file dialogs.
-    void SetPathChooser(PathChooser chooser) { m_choose_path = std::move(chooser); }
+    // Filters of the save and the open dialog.
+    static constexpr const char* kSaveFilter = "Profile (*.xml)";
+    static constexpr const char* kOpenFilter = "MouseKey (*.xml)";
 
     // Imports the file into the current profile; export writes profile to the file. Each tells
     // the user when it failed.
@@ -39,7 +36,6 @@ private:
     void Tell(int text_id);
 
     PageHost& m_host;
-    PathChooser m_choose_path;
 };
 
 }  // namespace corvatt

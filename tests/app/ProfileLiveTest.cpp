@@ -2,6 +2,7 @@
 // profile button's list switches and renames, and a switch puts the whole profile on the mouse.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "AppTestSupport.h"
@@ -186,6 +187,42 @@ TEST_F(ProfileLiveTest, SwitchSendsTheWholeNewProfileAndTheMouseHoldsIt) {
     EXPECT_EQ(s.light_colours[0], (Rgb{0x80, 0xFF, 0x00}));
     // The DPI page was reloaded from the new profile.
     EXPECT_EQ(m_window->GetControl<dui::DPIControl>(116)->GetItemCount(), 3);
+}
+
+TEST_F(ProfileLiveTest, ExportAndImportGoThroughTheFileDialogs) {
+    OpenV1();
+    const std::string path = m_data.Path() + "/desk.xml";
+    m_host.ScriptFileDialog(path);
+    UseList([](ProfileDlg& dialog, dui::DListBox&) { dialog.OnMessage(ProfileDlg::kExport, dui::kEventClick, 0); });
+    auto runs = m_host.FileDialogRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].request.save);
+    EXPECT_EQ(runs[0].request.filter, "Profile (*.xml)");
+    EXPECT_EQ(runs[0].request.default_name, "Profile 1.xml");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const auto written = std::filesystem::last_write_time(path);
+
+    // Declining the overwrite question leaves the file as it was.
+    m_host.ScriptFileDialog(path, false);
+    UseList([](ProfileDlg& dialog, dui::DListBox&) { dialog.OnMessage(ProfileDlg::kExport, dui::kEventClick, 0); });
+    runs = m_host.FileDialogRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[1].overwrite_asked);
+    EXPECT_EQ(std::filesystem::last_write_time(path), written);
+
+    // Importing it back after a change restores the profile, names it after the file and sends it.
+    Set(1, keys::kReportRate, "4");
+    m_host.ScriptFileDialog(path);
+    UseList([](ProfileDlg& dialog, dui::DListBox&) { dialog.OnMessage(ProfileDlg::kImport, dui::kEventClick, 0); });
+    runs = m_host.FileDialogRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_FALSE(runs[2].request.save);
+    EXPECT_EQ(runs[2].request.filter, "MouseKey (*.xml)");
+    std::string rate;
+    Store().GetConfigValue(1, keys::kReportRate, rate);
+    EXPECT_EQ(rate, "2");
+    EXPECT_EQ(Button(), "desk");
+    EXPECT_TRUE(WaitFor([&] { return Mouse().report_rate == 2; }));
 }
 
 }  // namespace

@@ -98,6 +98,11 @@ protected:
         done.push_back(text::Format("switch %d", profile));
     }
     void ShowProfileName() override { done.push_back("show name"); }
+    bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) override {
+        done.push_back(text::Format("%s dialog %s", request.save ? "save" : "open", request.filter));
+        path = chosen_path;
+        return !path.empty();
+    }
 
     dui::HeadlessHost host;
     testing::TempDataFolder folder;
@@ -110,6 +115,7 @@ protected:
     bool connected = true;
     double scale = 1.0;
     std::vector<std::string> done;
+    std::string chosen_path;  // "": the dialog is cancelled
 };
 
 TEST_F(ProfileListTest, WithoutAConnectedMouseTheListDoesNotOpen) {
@@ -220,16 +226,13 @@ TEST_F(ProfileListTest, ARenameIsStoredAndAppliedWhenTheListLosesActivation) {
 
 TEST_F(ProfileListTest, ExportRightAfterARenameAppliesTheProfileFirst) {
     const std::string path = folder.Folder() + "saved.xml";
-    feature.SetPathChooser([&](bool save) {
-        done.push_back(save ? "save dialog" : "open dialog");
-        return path;
-    });
+    chosen_path = path;
     OpenList([](ProfileDlg& dialog, dui::DListBox& list) {
         list.BeginEdit(2);
         list.SetEditText("Travel");
         dialog.OnMessage(ProfileDlg::kExport, dui::kEventClick, 0);
     });
-    EXPECT_EQ(done, (std::vector<std::string>{"switch 3", "save dialog"}));
+    EXPECT_EQ(done, (std::vector<std::string>{"switch 3", "save dialog Profile (*.xml)"}));
     EXPECT_EQ(Name(3), "Travel");
     const std::string written = testing::RunCommand("cat '" + path + "'");
     EXPECT_NE(written.find("<profileinfo name=\"Travel\">"), std::string::npos) << written;
@@ -237,14 +240,12 @@ TEST_F(ProfileListTest, ExportRightAfterARenameAppliesTheProfileFirst) {
     // Without a rename, import goes straight to the dialog and reads into the current profile.
     done.clear();
     OpenList([](ProfileDlg& dialog, dui::DListBox&) { dialog.OnMessage(ProfileDlg::kImport, dui::kEventClick, 0); });
-    EXPECT_EQ(done, (std::vector<std::string>{"open dialog", "show name", "task 5"}));
+    EXPECT_EQ(done, (std::vector<std::string>{"open dialog MouseKey (*.xml)", "show name", "task 5"}));
     EXPECT_EQ(Name(3), "saved");
 }
 
 // The user hears of a failed import or save instead of silence that looks like success.
 TEST_F(ProfileListTest, FailedImportAndExportAreTold) {
-    std::string path;
-    feature.SetPathChooser([&](bool) { return path; });
     const std::string not_profile = folder.WriteFile("other.xml", "<macro/>");
     struct Case {
         unsigned operation;
@@ -252,15 +253,17 @@ TEST_F(ProfileListTest, FailedImportAndExportAreTold) {
         std::vector<std::string> done;
     };
     const Case cases[] = {
-        {profile::kImportProfile, not_profile, {"message T800|T576|0"}},
-        {profile::kImportProfile, folder.Folder() + "gone.xml", {}},
-        {profile::kImportProfile, "", {}},  // cancelled
-        {profile::kExportProfile, folder.Folder() + "no folder/p.xml", {"message T801|T576|0"}},
-        {profile::kExportProfile, "", {}},
+        {profile::kImportProfile, not_profile, {"open dialog MouseKey (*.xml)", "message T800|T576|0"}},
+        {profile::kImportProfile, folder.Folder() + "gone.xml", {"open dialog MouseKey (*.xml)"}},
+        {profile::kImportProfile, "", {"open dialog MouseKey (*.xml)"}},  // cancelled
+        {profile::kExportProfile,
+         folder.Folder() + "no folder/p.xml",
+         {"save dialog Profile (*.xml)", "message T801|T576|0"}},
+        {profile::kExportProfile, "", {"save dialog Profile (*.xml)"}},
     };
     for (const Case& c : cases) {
         done.clear();
-        path = c.path;
+        chosen_path = c.path;
         window.PostMessage(profile::kMsgProfileResult, c.operation, 1);
         host.PumpMessages();
         EXPECT_EQ(done, c.done) << c.path;
