@@ -55,7 +55,10 @@ void ProfileDlg::InitUI() {
     const int margin = Scaled(kMargin, m_scale);
     const int button_top = client.bottom - margin - Scaled(kButtonHeight, m_scale);
     Create<dui::MPicture>(kBackground, client, "img_page_bkg.png")->SetFill(true);
-    Create<dui::DListBox>(kList, {margin, margin, client.right - margin, button_top - margin});
+    auto* list = Create<dui::DListBox>(kList, {margin, margin, client.right - margin, button_top - margin});
+    // Its name for a screen reader.
+    list->SetTooltip(m_text ? m_text(kTextProfileWord) : std::string());
+    list->SetTooltipId(kTextProfileWord);
     const int middle = client.right / 2;
     auto* import = Create<dui::MButton>(kImport, {margin, button_top, middle - margin / 2, client.bottom - margin},
                                         m_text ? m_text(profile::kTextImport) : std::string());

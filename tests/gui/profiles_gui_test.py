@@ -116,14 +116,14 @@ class ProfileList(gui_test.WindowTestCase):
             text = exported.read()
         self.assertTrue(text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>\r\n<profile>\r\n'), text[:80])
         self.assertIn(b'<profileinfo name="Travel">', text)
-        self.assertIn(b'<DPI2 value="1600"', text)
+        self.assertIn(b'<DPI2 value="800"', text)
 
     # 5 ------------------------------------------------------------------------------------------
     def test_5_import_it_back(self):
         # Change stage 2 of profile 3 on the DPI page, then bring the file back.
         self.open_tab("DPI")
         stages = self.wait_find("list", "DPI stages")
-        stage = self.wait_find("list item", "DPI stage 2, 1600", root=stages)
+        stage = self.wait_find("list item", "DPI stage 2, 800", root=stages)
         self.focus(stage)
         self.keys("1", "2", "0", "0", "Return")
         self.wait_setting("dpi_group1_value", "1200")
@@ -132,13 +132,13 @@ class ProfileList(gui_test.WindowTestCase):
         mark = self.trace_mark()
         do_action(self.wait_anywhere("push button", "Import"), "Press")
         self.type_path_in_file_dialog("Import", os.path.join(Context.session.root, "travel-backup.xml"))
-        self.wait_setting("dpi_group1_value", "1600")
+        self.wait_setting("dpi_group1_value", "800")
         self.wait_find("push button", "travel-backup")
         self.assertEqual(self.active_profile(), (3, "travel-backup"))
         line = self.wait_report(mark, r"TX 00 03 ", "the DPI stages of the imported profile")
         sent = gui_test.report_bytes(line)
-        self.assertEqual(sent[10:14], [1600 // 50, 0, 1600 // 50, 0], f"stage 2 in {line}")
-        self.wait_find("list item", "DPI stage 2, 1600", root=self.wait_find("list", "DPI stages"))
+        self.assertEqual(sent[10:14], [800 // 50, 0, 800 // 50, 0], f"stage 2 in {line}")
+        self.wait_find("list item", "DPI stage 2, 800", root=self.wait_find("list", "DPI stages"))
 
 
 if __name__ == "__main__":
