@@ -34,12 +34,15 @@ constexpr std::array<const char*, 9> kMouseKeys = {
     keys::kESportsFlag,       keys::kSleepLight, keys::kMoveWakeup, keys::kMoveCloseLight,
 };
 
-// Light row fields after `light_mode`, in file order.
-struct LightField {
+// An integer attribute and the record field it holds.
+template <class Record>
+struct IntField {
     const char* name;
-    int32_t LightRecord::*field;
+    int32_t Record::*field;
 };
-constexpr std::array<LightField, 12> kLightFields = {{
+
+// Light row fields after `light_mode`, in file order.
+constexpr std::array<IntField<LightRecord>, 12> kLightFields = {{
     {"brightness", &LightRecord::brightness},
     {"speed", &LightRecord::speed},
     {"direction", &LightRecord::direction},
@@ -55,11 +58,7 @@ constexpr std::array<LightField, 12> kLightFields = {{
 }};
 
 // Key item fields, in file order (`macro_desc` follows as text).
-struct KeyField {
-    const char* name;
-    int32_t KeyAssignment::*field;
-};
-constexpr std::array<KeyField, 5> kKeyFields = {{
+constexpr std::array<IntField<KeyAssignment>, 5> kKeyFields = {{
     {"key_code", &KeyAssignment::key_code},
     {"macro_type", &KeyAssignment::macro_type},
     {"macro_value", &KeyAssignment::macro_value},
@@ -83,7 +82,7 @@ void WriteKeys(XmlDocument& doc, ConfigStore& store, int profile) {
     store.GetKeyAssignments(profile, 0, keys);
     for (const KeyAssignment& key : keys) {
         doc.AddElement(kItem);
-        for (const KeyField& f : kKeyFields) doc.SetAttribute(f.name, key.*f.field);
+        for (const auto& f : kKeyFields) doc.SetAttribute(f.name, key.*f.field);
         doc.SetAttribute(kMacroDesc, key.macro_desc);
     }
     doc.LeaveElement();
@@ -98,7 +97,7 @@ void WriteLights(XmlDocument& doc, ConfigStore& store, int profile) {
     for (const LightRecord& light : lights) {
         doc.AddElement(kItem);
         doc.SetAttribute("light_mode", light.mode);
-        for (const LightField& f : kLightFields) doc.SetAttribute(f.name, light.*f.field);
+        for (const auto& f : kLightFields) doc.SetAttribute(f.name, light.*f.field);
     }
     doc.LeaveElement();
 }
@@ -133,7 +132,7 @@ void ReadKeys(XmlDocument& doc, ConfigStore& store, int profile) {
         KeyAssignment key;
         key.profile = profile;
         key.fn_layer = 0;
-        for (const KeyField& f : kKeyFields) key.*f.field = text::ToInt(doc.GetAttribute(f.name));
+        for (const auto& f : kKeyFields) key.*f.field = text::ToInt(doc.GetAttribute(f.name));
         key.macro_desc = doc.GetAttribute(kMacroDesc);
         store.SaveKeyAssignment(key);
     }
@@ -148,7 +147,7 @@ void ReadLights(XmlDocument& doc, ConfigStore& store, int profile) {
         LightRecord light;
         const int mode = text::ToInt(doc.GetAttribute("light_mode"));
         if (!store.GetLight(profile, mode, light)) continue;  // rows are never created
-        for (const LightField& f : kLightFields) light.*f.field = text::ToInt(doc.GetAttribute(f.name));
+        for (const auto& f : kLightFields) light.*f.field = text::ToInt(doc.GetAttribute(f.name));
         store.UpdateLight(mode, light);
     }
     doc.LeaveElement();
