@@ -185,17 +185,22 @@ struct StoreRig {
     std::string path;
 };
 
+// Arg 0: a new file each time; 1: the same file overwritten (the file system flushes a file that
+// was cut short and written again when it is closed).
 void BM_ExportProfile(benchmark::State& state) {
     StoreRig rig;
+    const bool overwrite = state.range(0) != 0;
     std::vector<double> ms;
+    std::size_t n = 0;
     for (auto _ : state) {
+        const std::string path = overwrite ? rig.path : rig.data.Folder() + "export-" + std::to_string(n++) + ".xml";
         const auto start = Clock::now();
-        if (!ExportProfileFile(rig.store, 1, "Profile 1", true, rig.path)) state.SkipWithError("not written");
+        if (!ExportProfileFile(rig.store, 1, "Profile 1", true, path)) state.SkipWithError("not written");
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     Summarise(state, ms);
 }
-BENCHMARK(BM_ExportProfile)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExportProfile)->ArgName("overwrite")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_ImportProfile(benchmark::State& state) {
     StoreRig rig;
