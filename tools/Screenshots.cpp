@@ -1,8 +1,12 @@
 // corvatt-screenshots: starts the program on the virtual devices, walks through its main
 // views and saves a PNG of each into the folder given as the first argument.
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +137,35 @@ int main(int argc, char** argv) {
             ++failures;
         }
     };
+    // A pop-up window drawn over the main window where it stands on the screen.
+    auto shot_over_main = [&](const std::string& name, const char* class_name) {
+        const auto windows = corvatt::dui::Manager::Instance().FindWindows(class_name, class_name);
+        auto* main = MainWindow();
+        auto* main_widget = main ? static_cast<QWidget*>(host.WidgetOf(*main)) : nullptr;
+        auto* popup = windows.empty() ? nullptr : static_cast<QWidget*>(host.WidgetOf(*windows.front()));
+        const std::string path = out + "/" + prefix + name + ".png";
+        if (main_widget == nullptr || popup == nullptr) {
+            std::fprintf(stderr, "corvatt-screenshots: could not save %s\n", path.c_str());
+            ++failures;
+            return;
+        }
+        // Both windows where they stand on the screen, on a plain desktop.
+        const QRect main_rect = main_widget->frameGeometry();
+        const QRect popup_rect = popup->frameGeometry();
+        const QRect area = main_rect.united(popup_rect);
+        QPixmap picture(area.size());
+        picture.fill(QColor(0x10, 0x14, 0x18));
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(main_rect.topLeft() - area.topLeft(), main_widget->grab());
+            painter.drawPixmap(popup_rect.topLeft() - area.topLeft(), popup->grab());
+        }
+        if (picture.save(QString::fromStdString(path), "PNG")) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            ++failures;
+        }
+    };
     // Opens the n-th online model of the device list (0 = the first).
     auto open_online = [](int n) {
         auto* window = MainWindow();
@@ -185,6 +218,23 @@ int main(int argc, char** argv) {
         {0, nullptr, [&] { open_online(0); }},
         {300, [&] { return settled(first_key = model_key()); }, [&] { select_tab(1); }},
         {500, nullptr, [&] { shot("opened-device"); }},
+        // The profile list, as a click on the profile button opens it. Its modal loop runs the
+        // following steps.
+        {0, nullptr,
+         [] {
+             QTimer::singleShot(0, [] {
+                 if (auto* window = MainWindow()) window->OnMessage(45, corvatt::dui::kEventClick, 0);
+             });
+         }},
+        {400, [] { return !corvatt::dui::Manager::Instance().FindWindows("ProfileDlg", "ProfileDlg").empty(); },
+         [&] { shot_over_main("profile-list", "ProfileDlg"); }},
+        {0, nullptr,
+         [] {
+             for (auto* dialog : corvatt::dui::Manager::Instance().FindWindows("ProfileDlg", "ProfileDlg")) {
+                 dialog->PostMessage(corvatt::dui::WM_CLOSE, 0, 0);
+             }
+         }},
+        {200, [] { return corvatt::dui::Manager::Instance().FindWindows("ProfileDlg", "ProfileDlg").empty(); }, [] {}},
         {0, nullptr, [&] { select_tab(2); }},
         {500, nullptr, [&] { shot("dpi-page-" + model_key()); }},
         // The colour dialog of the first stage, as a click on its colour opens it. Its modal

@@ -47,6 +47,8 @@ void AppPageHost::MacroLibraryChanged() {
 void AppPageHost::StartKeyCapture(Page& page, int capture_mode) { m_window.KeyRouter().Start(page, capture_mode); }
 void AppPageHost::StopKeyCapture() { m_window.KeyRouter().Stop(); }
 bool AppPageHost::KeyCaptureSeesOtherPrograms() const { return m_window.KeyRouter().SeesOtherPrograms(); }
+void AppPageHost::SwitchProfile(int profile) { m_session.SwitchProfile(profile); }
+void AppPageHost::ShowProfileName() { m_window.ShowProfileName(); }
 
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 

@@ -37,6 +37,8 @@ public:
     void StartKeyCapture(Page& page, int capture_mode) override;
     void StopKeyCapture() override;
     bool KeyCaptureSeesOtherPrograms() const override;
+    void SwitchProfile(int profile) override;
+    void ShowProfileName() override;
 
     int ReadRegistryInt(std::string_view name) override;
     bool WriteRegistryInt(std::string_view name, int value) override;

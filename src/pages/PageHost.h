@@ -74,6 +74,13 @@ public:
 
     // The lighting page's current mode: the mode the lighting report sends.
     virtual void SetLightMode(int mode) { (void)mode; }
+    // Whether the mouse is reached now (a wireless mouse out of the receiver's reach is not).
+    virtual bool IsDeviceConnected() { return false; }
+    // The profile becomes the current and active one and its name shows; task 5 then reloads
+    // every page from it and sends all its settings.
+    virtual void SwitchProfile(int profile) { (void)profile; }
+    // The profile button shows the current profile's display name again (after a rename).
+    virtual void ShowProfileName() {}
 
     // The macro library changed (a macro added, deleted, renamed or imported): every page
     // reloads its macro lists (Page::Reload with SettingsScope::kMacros).

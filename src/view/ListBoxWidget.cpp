@@ -187,4 +187,20 @@ void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+int ListBoxWidget::ItemCount() const { return static_cast<const dui::DListBox&>(Control()).GetItemCount(); }
+
+QString ListBoxWidget::ItemName(int index) const {
+    return theme::ToQt(static_cast<const dui::DListBox&>(Control()).GetItemText(index));
+}
+
+QRect ListBoxWidget::ItemRect(int index) const { return {0, index * kRowHeight, width(), kRowHeight}; }
+
+bool ListBoxWidget::ItemSelected(int index) const {
+    return static_cast<const dui::DListBox&>(Control()).GetCurSel() == index;
+}
+
+void ListBoxWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& c) { static_cast<dui::DListBox&>(c).ActivateItem(index); });
+}
+
 }  // namespace corvatt::view

@@ -9,7 +9,7 @@ namespace corvatt::view {
 // DListBox and MacroList: rows with the chosen one marked (MacroList: with its edit image at
 // the right of the chosen row; a click on it starts the rename). A click activates a row; a double click or F2
 // edits its text in place (Enter or leaving the field commits, Escape cancels); Up/Down
-// move the choice and Enter activates it.
+// move the choice and Enter activates it. Rows are list items for a screen reader.
 class ListBoxWidget : public ControlWidget {
     Q_OBJECT
 public:
@@ -18,6 +18,14 @@ public:
 
     void SyncFromModel() override;
     QLineEdit* Editor() const { return m_editor; }
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    QRect ItemRect(int index) const override;
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override;
 
 protected:
     void Paint(QPainter& painter) override;
