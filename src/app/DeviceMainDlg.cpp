@@ -28,6 +28,7 @@
 #include "common/ui/Messages.h"
 #include "device/DeviceChange.h"
 #include "lang/Language.h"
+#include "macro/MacroPage.h"
 #include "pages/ButtonPage.h"
 #include "pages/InformationPage.h"
 #include "pages/PageLabel.h"
@@ -189,6 +190,7 @@ void DeviceMainDlg::InitUI() {
     // Every page and feature: one line each.
     AddPage<ButtonPage>(*m_page_host);
     AddPage<PerformancePage>(*m_page_host);
+    AddPage<MacroPage>(*m_page_host);
     AddPage<InformationPage>(*m_page_host);
     m_settings_page = &AddPage<SettingsPage>(*m_page_host);
 }
