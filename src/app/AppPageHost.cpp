@@ -2,6 +2,7 @@
 
 #include "app/CUIMessageBox.h"
 #include "app/DeviceMainDlg.h"
+#include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
 #include "app/MainWindowIds.h"
 #include "lang/Language.h"
@@ -44,6 +45,10 @@ bool AppPageHost::RegisterTask(DeviceTask task, std::function<void()> step) {
 void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }
+
+void AppPageHost::StartKeyCapture(Page& page, int capture_mode) { m_window.KeyRouter().Start(page, capture_mode); }
+void AppPageHost::StopKeyCapture() { m_window.KeyRouter().Stop(); }
+bool AppPageHost::KeyCaptureSeesOtherPrograms() const { return m_window.KeyRouter().SeesOtherPrograms(); }
 
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 

@@ -34,6 +34,9 @@ public:
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
+    void StartKeyCapture(Page& page, int capture_mode) override;
+    void StopKeyCapture() override;
+    bool KeyCaptureSeesOtherPrograms() const override;
 
     int ReadRegistryInt(std::string_view name) override;
     bool WriteRegistryInt(std::string_view name, int value) override;
