@@ -144,6 +144,7 @@ constexpr int kEventsRight = 874;
 constexpr int kSettingsLeft = 900;
 constexpr int kSettingsRight = 1280;
 constexpr int kTop = 124;
+constexpr Rect kPageRect{220, 112, 1300, 740};
 
 std::string DelayText(int ms) { return text::Format(kDelayFormat, ms); }
 
@@ -161,6 +162,7 @@ dui::MControl* MacroPage::Control(int id) const { return m_host.Window().GetCont
 // ---- Controls ----
 
 void MacroPage::CreateControls(dui::MControl* layout) {
+    m_host.Window().Create<dui::MPicture>(0, kPageRect, "img_page_bkg.png", 0, 0, layout);
     CreateLibraryControls(layout);
     CreateEventControls(layout);
     CreateEditRow(layout);
@@ -213,7 +215,7 @@ void MacroPage::CreateEventControls(dui::MControl* layout) {
 void MacroPage::CreateEditRow(dui::MControl* layout) {
     dui::MDialog& w = m_host.Window();
     constexpr int kRowTop = 528;
-    w.Create<dui::MPicture>(kEditRow, {kEventsLeft, kRowTop, kEventsRight, kRowTop + 88}, "img_area3.png", 0, 0,
+    w.Create<dui::MPicture>(kEditRow, {kEventsLeft, kRowTop, kEventsRight, kRowTop + 88}, "img_area2.png", 0, 0,
                             layout);
     CreatePageLabel(m_host, layout, kKindLabel, {kEventsLeft + 12, kRowTop + 8, kEventsLeft + 110, kRowTop + 40},
                     kTextKindLabel, 12, false);
