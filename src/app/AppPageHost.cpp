@@ -5,6 +5,7 @@
 #include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
 #include "app/MainWindowIds.h"
+#include "common/ui/Manager.h"
 #include "lang/Language.h"
 #include "session/DeviceSession.h"
 
@@ -32,6 +33,11 @@ std::string AppPageHost::LanguageText(int text_id) const { return GetLanguageTex
 
 int AppPageHost::ShowMessage(const std::string& text, const std::string& caption, int style) {
     return corvatt::ShowMessage(text, &m_window, caption, style);
+}
+
+bool AppPageHost::ChooseFile(const dui::FileDialogRequest& request, std::string& path) {
+    dui::Host* host = dui::Manager::Instance().GetHost();
+    return host != nullptr && host->RunFileDialog(m_window, request, path);
 }
 
 void AppPageHost::SetDesignRect(dui::MControl* control, dui::Rect design) {

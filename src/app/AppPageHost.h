@@ -31,6 +31,7 @@ public:
     void SetPageSwitchingEnabled(bool enabled) override;
     std::string LanguageText(int text_id) const override;
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
+    bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) override;
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
