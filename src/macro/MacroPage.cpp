@@ -18,6 +18,7 @@
 #include "common/ui/MenuWnd.h"
 #include "common/ui/MouseKeyCtrl.h"
 #include "lang/DefaultNames.h"
+#include "macro/MacroFiles.h"
 #include "macro/RecordEditDlg.h"
 #include "pages/ButtonPage.h"
 #include "pages/MacroLibrary.h"
@@ -400,6 +401,7 @@ int MacroPage::OnPageMessage(int id, int event, intptr_t param) {
 bool MacroPage::OnWindowMessage(unsigned msg, std::uintptr_t wparam, intptr_t /*lparam*/, intptr_t& result) {
     result = 0;
     switch (msg) {
+        case kMsgMacroMenu: RunMacroMenuCommand(static_cast<unsigned>(wparam)); return true;
         case kMsgInsertMenu: InsertEvents(static_cast<unsigned>(wparam)); return true;
         case kMsgMoveMenu: Move(static_cast<unsigned>(wparam)); return true;
         default: return false;
@@ -685,6 +687,58 @@ void MacroPage::ShowMacroMenu() {
     const int row = std::max(0, MacroList()->GetCurSel());
     const dui::Point at = m_host.Window().ClientToScreen({rect.right - 28 + 2, rect.top + row * 34 + 24 + 2});
     menu.Popup(m_host.Window(), at, kMacroMenuWidth, kMsgMacroMenu);
+}
+
+void MacroPage::RunMacroMenuCommand(unsigned command) {
+    const bool import = command == kMacroImport || command == kLibraryImport;
+    if (!import && command != kMacroExport && command != kLibraryExport) return;
+    const int selected = SelectedMacro();
+    // Both exports need a selected macro.
+    if (!import && selected == 0) return;
+    dui::FileDialogRequest request;
+    request.save = !import;
+    request.filter = kMacroFileFilter;
+    const int title = command == kMacroImport     ? kTextImport
+                      : command == kMacroExport   ? kTextExport
+                      : command == kLibraryImport ? kTextImportLibrary
+                                                  : kTextExportLibrary;
+    request.title = m_host.LanguageText(title);
+    if (command == kMacroExport) request.default_name = MacroList()->GetItemText(MacroList()->GetCurSel()) + ".xml";
+    std::string path;
+    // A cancelled dialog ends the command without a word.
+    if (!m_host.ChooseFile(request, path)) return;
+
+    ConfigStore& store = m_host.Store();
+    MacroFileResult result;
+    switch (command) {
+        case kMacroImport: result = ImportSingleMacro(store, path); break;
+        case kLibraryImport: result = ImportMacroLibrary(store, path); break;
+        case kMacroExport:
+            result = ExportSingleMacro(store, selected, MacroList()->GetItemText(MacroList()->GetCurSel()), path);
+            break;
+        default: result = ExportMacroLibrary(store, path); break;
+    }
+    if (!result.macro_ids.empty()) {
+        // Imported macros join the end of the lists; the selection stays.
+        auto* box = m_host.Window().GetControl<dui::MComboBox>(kButtonPageMacroBox);
+        const std::string custom = m_host.LanguageText(kTextCustom);
+        const std::string copy = m_host.LanguageText(kTextCopy);
+        for (int id : result.macro_ids) {
+            MacroData macro;
+            if (!store.GetMacro(id, macro)) continue;
+            const std::string name = LocaliseDefaultName(macro.name, custom, copy);
+            MacroList()->AddItem(name, id);
+            if (box != nullptr) box->AddItem(name, id);
+        }
+        m_own_change = true;
+        m_host.MacroLibraryChanged();
+        m_own_change = false;
+    }
+    if (const int text_id = MacroFileMessageText(result); text_id != 0) {
+        std::string message = m_host.LanguageText(text_id);
+        if (text_id == kTextMacroFileSkippedEvents) message = text::Format(message, result.skipped_events);
+        m_host.ShowMessage(message, m_host.LanguageText(kTextMacroFileCaption), PageHost::kMessageOk);
+    }
 }
 
 // ---- The recorder ----

@@ -154,6 +154,8 @@ private:
     void OnFixedDelayDone();
     void OnRepeatCountDone();
     void ShowMacroMenu();
+    // A command of the macro menu: the file dialog, then the import or export.
+    void RunMacroMenuCommand(unsigned command);
     // Fills the lists; the caller holds the recorder lock.
     void FillMacroListsLocked();
 

@@ -148,6 +148,13 @@ protected:
     void StartKeyCapture(Page&, int mode) override { captures.push_back(text::Format("start %d", mode)); }
     void StopKeyCapture() override { captures.push_back("stop"); }
     bool KeyCaptureSeesOtherPrograms() const override { return sees_other_programs; }
+    bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) override {
+        file_requests.push_back(request);
+        if (file_answer.empty()) return false;
+        path = file_answer;
+        return true;
+    }
+    std::string TempPath(const std::string& name) const { return (m_root / name).string(); }
 
     dui::HeadlessHost host;
     ConfigStore store;
@@ -162,6 +169,8 @@ protected:
     int library_changes = 0;
     std::vector<std::string> messages;
     std::vector<std::string> captures;
+    std::vector<dui::FileDialogRequest> file_requests;
+    std::string file_answer;  // empty: the dialog is cancelled
 
 private:
     std::filesystem::path m_root;

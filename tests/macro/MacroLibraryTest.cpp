@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MacroFixture.h"
 #include "common/ui/MouseKeyCtrl.h"
 #include "pages/ButtonPage.h"
@@ -256,6 +258,54 @@ TEST_F(MacroLibraryTest, DeleteAllEmptiesTheListAndTheStoredEvents) {
     Click(MacroPage::kDeleteAll);
     EXPECT_EQ(Events().GetItemCount(), 0);
     EXPECT_TRUE(Stored(id).empty());
+}
+
+// The macro menu's four commands through the file dialog, one round trip each.
+TEST_F(MacroLibraryTest, MacroMenuExportsAndImportsThroughTheFileDialog) {
+    const int id = AddMacro("Custom 1", 4);
+    AddMacro("other");
+    page.FillMacroLists();
+    auto command = [&](unsigned c) {
+        window.PostMessage(MacroPage::kMsgMacroMenu, c, 0);
+        host.PumpMessages();
+    };
+    // Cancelled: nothing happens and nothing is said.
+    command(MacroPage::kMacroExport);
+    ASSERT_EQ(file_requests.size(), 1u);
+    EXPECT_TRUE(file_requests[0].save);
+    EXPECT_EQ(file_requests[0].filter, "Macro (*.xml)");
+    EXPECT_EQ(file_requests[0].default_name, "T351 1.xml");
+    EXPECT_TRUE(messages.empty());
+
+    file_answer = TempPath("one.xml");
+    command(MacroPage::kMacroExport);
+    ASSERT_TRUE(std::filesystem::exists(file_answer));
+    command(MacroPage::kMacroImport);
+    EXPECT_FALSE(file_requests.back().save);
+    ASSERT_EQ(Macros().GetItemCount(), 3);
+    EXPECT_EQ(Macros().GetItemText(2), "T351 1");
+    EXPECT_EQ(Box().GetItemText(2), "T351 1");
+    EXPECT_EQ(Macros().GetCurSel(), 0) << "the selection stays";
+    EXPECT_EQ(StoredRows(static_cast<int>(Macros().GetItemData(2))), StoredRows(id));
+
+    file_answer = TempPath("all.xml");
+    command(MacroPage::kLibraryExport);
+    command(MacroPage::kLibraryImport);
+    EXPECT_EQ(Names(Macros()), (std::vector<std::string>{"T351 1", "other", "T351 1", "T351 1", "other", "T351 1"}));
+    EXPECT_TRUE(messages.empty());
+
+    // A file that cannot be read is reported.
+    file_answer = TempPath("missing.xml");
+    command(MacroPage::kLibraryImport);
+    EXPECT_EQ(messages, (std::vector<std::string>{"T762|T760"}));
+    EXPECT_EQ(Macros().GetItemCount(), 6);
+
+    // Exports need a selected macro; imports do not.
+    Macros().SetCurSel(-1);
+    const std::size_t asked = file_requests.size();
+    command(MacroPage::kLibraryExport);
+    command(MacroPage::kMacroExport);
+    EXPECT_EQ(file_requests.size(), asked);
 }
 
 }  // namespace
