@@ -120,4 +120,3 @@ BENCHMARK(BM_FillMacroLists)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvatt
-
