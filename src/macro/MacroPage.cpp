@@ -131,6 +131,10 @@ constexpr MouseButton kMouseButtons[] = {
     {5, kTextForwardButton, "Forward", 16}, {6, kTextBackButton, "Backward", 8},
 };
 
+// The controls of the event editor's row.
+constexpr int kEditRowIds[] = {MacroPage::kEditRow, MacroPage::kKindLabel,   MacroPage::kKind,   MacroPage::kValueLabel,
+                               MacroPage::kValue,   MacroPage::kMouseButton, MacroPage::kMoveUp, MacroPage::kMoveDown};
+
 // Menu geometry.
 constexpr int kMacroMenuWidth = 150;
 constexpr int kInsertMenuWidth = 170;
@@ -243,9 +247,7 @@ void MacroPage::CreateEditRow(dui::MControl* layout) {
                                     "img_recorditem_down.png", 0, 0, layout);
     NameForScreenReader(m_host, down, kTextMoveDown)->SetTooltipId(kTextMoveDown);
     down->SetTooltip(m_host.LanguageText(kTextMoveDown));
-    for (int id : {kEditRow, kKindLabel, kKind, kValueLabel, kValue, kMouseButton, kMoveUp, kMoveDown}) {
-        Control(id)->SetVisible(false);
-    }
+    for (int id : kEditRowIds) Control(id)->SetVisible(false);
 }
 
 void MacroPage::CreateSettingsControls(dui::MControl* layout) {
@@ -420,6 +422,17 @@ void MacroPage::Reload(SettingsScope scope) {
 
 // ---- The library ----
 
+void MacroPage::AnnounceLibraryChange() {
+    m_own_change = true;
+    m_host.MacroLibraryChanged();
+    m_own_change = false;
+}
+
+bool MacroPage::Checked(int radio) const {
+    const auto* button = m_host.Window().GetControl<dui::CRadioButton>(radio);
+    return button != nullptr && button->GetCheck();
+}
+
 int MacroPage::SelectedMacro() const {
     const dui::MacroList* list = MacroList();
     if (list == nullptr) return 0;
@@ -452,9 +465,7 @@ void MacroPage::FillMacroListsLocked() {
 }
 
 void MacroPage::LoadMacro(int macro_id) {
-    for (int id : {kEditRow, kKindLabel, kKind, kValueLabel, kValue, kMouseButton, kMoveUp, kMoveDown}) {
-        Control(id)->SetVisible(false);
-    }
+    for (int id : kEditRowIds) Control(id)->SetVisible(false);
     dui::MEdit* fixed = Edit(kFixedDelay);
     dui::MEdit* count = Edit(kRepeatCount);
     fixed->SetEnabled(false);
@@ -501,9 +512,7 @@ void MacroPage::NewMacro() {
     if (auto* box = m_host.Window().GetControl<dui::MComboBox>(kButtonPageMacroBox)) box->AddItem(name, id);
     list->SetCurSel(list->AddItem(name, id));
     LoadMacro(id);
-    m_own_change = true;
-    m_host.MacroLibraryChanged();
-    m_own_change = false;
+    AnnounceLibraryChange();
 }
 
 void MacroPage::DeleteMacro() {
@@ -525,9 +534,7 @@ void MacroPage::DeleteMacro() {
         box->SetCurSel(index - 1);
     }
     EventList()->DeleteAllItems();
-    m_own_change = true;
-    m_host.MacroLibraryChanged();
-    m_own_change = false;
+    AnnounceLibraryChange();
 }
 
 void MacroPage::RenameMacro() {
@@ -559,9 +566,7 @@ void MacroPage::RenameMacro() {
         store.SetKeyDescription(profile, 0, assignment.key_code, name);
     }
     store.SetMacroName(id, name);
-    m_own_change = true;
-    m_host.MacroLibraryChanged();
-    m_own_change = false;
+    AnnounceLibraryChange();
 }
 
 void MacroPage::OnDelayChoice(int id) {
@@ -618,29 +623,28 @@ void MacroPage::StoreMacroSettings() {
     if (id == 0) return;
     MacroData macro;
     if (!m_host.Store().GetMacro(id, macro)) return;
-    auto checked = [this](int radio) { return m_host.Window().GetControl<dui::CRadioButton>(radio)->GetCheck(); };
     auto read = [this](int edit_id, const char* fallback) {
         dui::MEdit* edit = Edit(edit_id);
         if (edit->GetEditText().empty()) edit->SetText(fallback);
         return text::ToInt(edit->GetEditText());
     };
-    if (checked(kDelayNone)) {
+    if (Checked(kDelayNone)) {
         macro.delay_type = MacroRecorder::kDelayNone;
         macro.delay_time = 0;
-    } else if (checked(kDelayRecorded)) {
+    } else if (Checked(kDelayRecorded)) {
         macro.delay_type = MacroRecorder::kDelayRecorded;
         macro.delay_time = 0;
-    } else if (checked(kDelayFixed)) {
+    } else if (Checked(kDelayFixed)) {
         macro.delay_type = MacroRecorder::kDelayFixed;
         macro.delay_time = read(kFixedDelay, kDefaultFixedDelay);
     }
-    if (checked(kPlayHeld)) {
+    if (Checked(kPlayHeld)) {
         macro.play_type = kPlayModeHeld;
         macro.play_times = 1;
-    } else if (checked(kPlayToggle)) {
+    } else if (Checked(kPlayToggle)) {
         macro.play_type = kPlayModeToggle;
         macro.play_times = 1;
-    } else if (checked(kPlayCount)) {
+    } else if (Checked(kPlayCount)) {
         macro.play_type = kPlayModeTimes;
         macro.play_times = read(kRepeatCount, kDefaultRepeatCount);
     }
@@ -730,9 +734,7 @@ void MacroPage::RunMacroMenuCommand(unsigned command) {
             MacroList()->AddItem(name, id);
             if (box != nullptr) box->AddItem(name, id);
         }
-        m_own_change = true;
-        m_host.MacroLibraryChanged();
-        m_own_change = false;
+        AnnounceLibraryChange();
     }
     if (const int text_id = MacroFileMessageText(result); text_id != 0) {
         std::string message = m_host.LanguageText(text_id);
@@ -766,12 +768,11 @@ void MacroPage::StartRecordingLocked() {
     m_value_capture = false;
     int delay_mode = MacroRecorder::kDelayNone;
     int fixed_delay = 0;
-    auto checked = [this](int radio) { return m_host.Window().GetControl<dui::CRadioButton>(radio)->GetCheck(); };
-    if (checked(kDelayNone)) {
+    if (Checked(kDelayNone)) {
         delay_mode = MacroRecorder::kDelayNone;
-    } else if (checked(kDelayRecorded)) {
+    } else if (Checked(kDelayRecorded)) {
         delay_mode = MacroRecorder::kDelayRecorded;
-    } else if (checked(kDelayFixed)) {
+    } else if (Checked(kDelayFixed)) {
         delay_mode = MacroRecorder::kDelayFixed;
         dui::MEdit* fixed = Edit(kFixedDelay);
         if (fixed->GetEditText().empty()) fixed->SetText(kDefaultFixedDelay);
@@ -811,9 +812,8 @@ void MacroPage::ShowRecordingState(bool recording) {
         Control(id)->SetEnabled(enabled);
     }
     // The two edits come back only where their radio button is chosen.
-    auto checked = [this](int radio) { return m_host.Window().GetControl<dui::CRadioButton>(radio)->GetCheck(); };
-    Control(kFixedDelay)->SetEnabled(enabled && checked(kDelayFixed));
-    Control(kRepeatCount)->SetEnabled(enabled && checked(kPlayCount));
+    Control(kFixedDelay)->SetEnabled(enabled && Checked(kDelayFixed));
+    Control(kRepeatCount)->SetEnabled(enabled && Checked(kPlayCount));
     ShowCaptureNote();
 }
 

@@ -156,6 +156,9 @@ private:
     void ShowMacroMenu();
     // A command of the macro menu: the file dialog, then the import or export.
     void RunMacroMenuCommand(unsigned command);
+    // Tells the other pages that the library changed (this page's lists are right already).
+    void AnnounceLibraryChange();
+    bool Checked(int radio) const;
     // Fills the lists; the caller holds the recorder lock.
     void FillMacroListsLocked();
 
