@@ -1,6 +1,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,15 +82,22 @@ MacroFileLimits Limits(int count) {
     return limits;
 }
 
-void BM_ExportMacroLibrary(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    BenchFolder folder;
+// A new store holding `count` macros; null (and the benchmark skipped) when none can be made.
+std::unique_ptr<ConfigStore> FilledStore(benchmark::State& state, BenchFolder& folder, int count) {
     std::unique_ptr<ConfigStore> store = folder.Ok() ? folder.NewStore() : nullptr;
     if (!store) {
         state.SkipWithError("no database");
-        return;
+        return nullptr;
     }
     Fill(*store, count);
+    return store;
+}
+
+void BM_ExportMacroLibrary(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    BenchFolder folder;
+    std::unique_ptr<ConfigStore> store = FilledStore(state, folder, count);
+    if (!store) return;
     const std::string path = folder.Path("library.xml");
     for (auto _ : state) {
         if (!ExportMacroLibrary(*store, path).Ok()) state.SkipWithError("export failed");
@@ -100,18 +108,15 @@ void BM_ExportMacroLibrary(benchmark::State& state) {
 void BM_ImportMacroLibrary(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     BenchFolder folder;
-    std::unique_ptr<ConfigStore> source = folder.Ok() ? folder.NewStore() : nullptr;
-    if (!source) {
-        state.SkipWithError("no database");
-        return;
-    }
-    Fill(*source, count);
     const std::string path = folder.Path("library.xml");
-    if (!ExportMacroLibrary(*source, path).Ok()) {
-        state.SkipWithError("export failed");
-        return;
+    {
+        std::unique_ptr<ConfigStore> source = FilledStore(state, folder, count);
+        if (!source) return;
+        if (!ExportMacroLibrary(*source, path).Ok()) {
+            state.SkipWithError("export failed");
+            return;
+        }
     }
-    source.reset();
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<ConfigStore> target = folder.NewStore();
@@ -125,8 +130,40 @@ void BM_ImportMacroLibrary(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 
+// The worst file the default bounds let through: one macro with as many events as the
+// element bound allows, in a file just under the size bound.
+void BM_ImportLargestAccepted(benchmark::State& state) {
+    BenchFolder folder;
+    const MacroFileLimits limits;
+    const std::string path = folder.Path("largest.xml");
+    {
+        std::string text = "<macro>\r\n<macroitems>\r\n";
+        for (std::size_t i = 0; i + 3 < limits.max_elements && text.size() + 100 < limits.max_bytes; ++i) {
+            text += "<item index=\"" + std::to_string(i) + "\" type=\"1\" value=\"5\"/>\r\n";
+        }
+        text += "</macroitems>\r\n</macro>\r\n";
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::size_t events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<ConfigStore> target = folder.NewStore();
+        state.ResumeTiming();
+        const MacroFileResult result = ImportSingleMacro(*target, path, limits);
+        if (!result.Ok()) state.SkipWithError("import failed");
+        state.PauseTiming();
+        std::vector<MacroRecord> records;
+        if (result.Ok()) events = static_cast<std::size_t>(target->GetMacroRecords(result.macro_ids.at(0), records));
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.counters["events"] = static_cast<double>(events);
+}
+
 BENCHMARK(BM_ExportMacroLibrary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ImportMacroLibrary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportLargestAccepted)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace corvatt

@@ -572,6 +572,7 @@ bool QtHost::RunFileDialog(dui::MWindow& window, const dui::FileDialogRequest& r
     QFileDialog dialog(parent, theme::ToQt(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(820, 500);  // room for the name, size, type and date columns
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filter.empty()) dialog.setNameFilter(theme::ToQt(request.filter));
