@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,14 +20,17 @@
 #include "app/DeviceMainDlg.h"
 #include "app/Startup.h"
 #include "common/ui/CDeviceList.h"
+#include "common/ui/CRecordList.h"
 #include "common/ui/DPIControl.h"
 #include "common/ui/MComboBox.h"
+#include "common/ui/MButton.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
 #include "device/HidapiBackend.h"
 #include "lang/Language.h"
+#include "macro/MacroPage.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
@@ -199,6 +203,39 @@ int main(int argc, char** argv) {
     };
 
     auto main_window = [] { return dynamic_cast<corvatt::DeviceMainDlg*>(MainWindow()); };
+    using corvatt::MacroPage;
+    namespace dui = corvatt::dui;
+    auto click = [&](int id) {
+        if (auto* window = main_window()) window->GetControl<dui::MButton>(id)->Click();
+    };
+    // A key as the key capture hands it to the macro page.
+    auto record_key = [&](uint32_t code, const char* name, bool pressed) {
+        auto* window = main_window();
+        if (!window) return;
+        for (const auto& page : window->Pages()) {
+            auto* macros = dynamic_cast<MacroPage*>(page.get());
+            if (!macros) continue;
+            corvatt::CapturedKey key;
+            key.kind = corvatt::CapturedKey::kKindKeyboard;
+            key.direction = pressed ? corvatt::CapturedKey::kPressed : corvatt::CapturedKey::kReleased;
+            key.code = code;
+            key.name = name;
+            macros->OnCapturedKey(macros->IsRecording() ? corvatt::kCaptureRecording : corvatt::kCaptureEditorKey, key);
+        }
+    };
+    auto shot_screen = [&](const std::string& name) {
+        auto* window = main_window();
+        auto* widget = window ? static_cast<QWidget*>(host.WidgetOf(*window)) : nullptr;
+        const std::string path = out + "/" + prefix + name + ".png";
+        if (widget && QGuiApplication::primaryScreen()
+                          ->grabWindow(0, widget->x(), widget->y(), widget->width(), widget->height())
+                          .save(QString::fromStdString(path), "PNG")) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "corvatt-screenshots: could not save %s\n", path.c_str());
+            ++failures;
+        }
+    };
     auto online_count = [&] {
         auto* window = main_window();
         return window ? window->GetControl<corvatt::dui::CDeviceList>(57)->GetOnlineDevCount() : 0;
@@ -254,6 +291,42 @@ int main(int argc, char** argv) {
              }
          }},
         {200, [] { return corvatt::dui::Manager::Instance().FindWindows("PaletteDlg", "PaletteDlg").empty(); },
+         [&] { select_tab(3); }},
+        {500, nullptr, [&] { shot("macro-page-empty"); }},
+        {0, nullptr, [&] { click(MacroPage::kNewMacro); }},
+        {200, nullptr, [&] { click(MacroPage::kRecord); }},
+        {150, nullptr, [&] { record_key(0xA2, "Ctrl", true); }},
+        {180, nullptr, [&] { record_key(0x43, "C", true); }},
+        {90, nullptr, [&] { record_key(0x43, "C", false); }},
+        {120, nullptr, [&] { record_key(0xA2, "Ctrl", false); }},
+        {400, nullptr, [&] { shot("macro-page-recording"); }},
+        {0, nullptr, [&] { click(MacroPage::kRecord); }},
+        {400, nullptr, [&] { shot("macro-page-recorded"); }},
+        {0, nullptr,
+         [&] {
+             if (auto* window = main_window())
+                 window->GetControl<dui::CRecordList>(MacroPage::kEventList)->ActivateItem(1);
+         }},
+        {400, nullptr, [&] { shot("macro-editor"); }},
+        {0, nullptr, [&] { click(MacroPage::kInsert); }},
+        // The menu is a window of its own: the screen around the main window is taken.
+        {500, nullptr, [&] { shot_screen("macro-insert-menu"); }},
+        {0, nullptr, [&] { host.CloseOpenPopups(); }},
+        // The key dialog; its modal loop runs the following steps.
+        {200, nullptr,
+         [&] {
+             if (auto* window = main_window()) window->PostMessage(MacroPage::kMsgInsertMenu, MacroPage::kInsertKey);
+         }},
+        {400, [] { return !corvatt::dui::Manager::Instance().FindWindows("RecordEditDlg", "RecordEditDlg").empty(); },
+         [&] { record_key(0xA1, "RShift", true); }},
+        {300, nullptr, [&] { shot_window("macro-key-dialog", "RecordEditDlg"); }},
+        {0, nullptr,
+         [] {
+             for (auto* dialog : corvatt::dui::Manager::Instance().FindWindows("RecordEditDlg", "RecordEditDlg")) {
+                 dialog->PostMessage(corvatt::dui::WM_CLOSE, 0, 0);
+             }
+         }},
+        {200, [] { return corvatt::dui::Manager::Instance().FindWindows("RecordEditDlg", "RecordEditDlg").empty(); },
          [&] { select_tab(4); }},
         // The lighting page with breathing (seven colour slots), then steady (one colour).
         {300, nullptr, [&] { choose_light_mode(2); }},

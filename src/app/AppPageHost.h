@@ -27,6 +27,8 @@ public:
     void ShowSaveWait() override;
     void ShowDpiNotice(int dpi_value) override;
     double LayoutScale() const override;
+    int DeviceType() const override;
+    void SetPageSwitchingEnabled(bool enabled) override;
     std::string LanguageText(int text_id) const override;
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
     bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) override;

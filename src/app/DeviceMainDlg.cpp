@@ -29,6 +29,7 @@
 #include "common/ui/Messages.h"
 #include "device/DeviceChange.h"
 #include "lang/Language.h"
+#include "macro/MacroPage.h"
 #include "pages/ButtonPage.h"
 #include "pages/InformationPage.h"
 #include "pages/LightingPage.h"
@@ -206,6 +207,7 @@ void DeviceMainDlg::InitUI() {
     AddPage<ButtonPage>(*m_page_host);
     AddPage<PerformancePage>(*m_page_host);
     AddPage<LightingPage>(*m_page_host);
+    AddPage<MacroPage>(*m_page_host);
     AddPage<InformationPage>(*m_page_host);
     m_settings_page = &AddPage<SettingsPage>(*m_page_host);
     AddPage<UpdateFeature>(*m_page_host, m_update_context);

@@ -39,6 +39,11 @@ public:
     virtual void ShowDpiNotice(int dpi_value) = 0;
     // The layout scale for pages that place controls at run time.
     virtual double LayoutScale() const = 0;
+    // The current device's catalogue number (device type; 101 until a device is known).
+    virtual int DeviceType() const { return 101; }
+    // Enables or disables what leaves the current page (the page tabs and the window's
+    // buttons that cover it), while a page must not be left.
+    virtual void SetPageSwitchingEnabled(bool enabled) { (void)enabled; }
 
     // A language text by number (GetLanguageText).
     virtual std::string LanguageText(int text_id) const {

@@ -1,5 +1,6 @@
 #include "view/ListBoxWidget.h"
 
+#include <QAccessibleActionInterface>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,7 +133,7 @@ void ListBoxWidget::Clicked(QPoint pos) {
     }
     if (index < 0) return;
     if (edit) {
-        Deliver([index](dui::MControl& c) { static_cast<dui::DListBox&>(c).BeginEdit(index); });
+        Deliver([index](dui::MControl& c) { static_cast<dui::MacroList&>(c).ClickMore(index); });
         return;
     }
     Deliver([index](dui::MControl& c) { static_cast<dui::DListBox&>(c).ActivateItem(index); });
@@ -162,7 +163,9 @@ void ListBoxWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_F2) {
+    if (key == Qt::Key_Menu && HasEditButton()) {
+        DoAccessibleAction(QAccessibleActionInterface::showMenuAction());
+    } else if (key == Qt::Key_F2) {
         Deliver([](dui::MControl& c) {
             auto& list = static_cast<dui::DListBox&>(c);
             list.BeginEdit(list.GetCurSel());
@@ -201,6 +204,19 @@ bool ListBoxWidget::ItemSelected(int index) const {
 
 void ListBoxWidget::ActivateItem(int index) {
     Deliver([index](dui::MControl& c) { static_cast<dui::DListBox&>(c).ActivateItem(index); });
+}
+
+QStringList ListBoxWidget::AccessibleActions() const {
+    if (!HasEditButton()) return {};
+    return {QAccessibleActionInterface::showMenuAction()};
+}
+
+void ListBoxWidget::DoAccessibleAction(const QString& action) {
+    if (action != QAccessibleActionInterface::showMenuAction() || !HasEditButton()) return;
+    Deliver([](dui::MControl& c) {
+        auto& list = static_cast<dui::MacroList&>(c);
+        list.ClickMore(list.GetCurSel());
+    });
 }
 
 }  // namespace corvatt::view
