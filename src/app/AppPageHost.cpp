@@ -35,6 +35,13 @@ void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }
 
+void AppPageHost::SetPendingMacro(int key_code) {
+    // The code first: the worker takes the flag, then the code.
+    DeviceState& state = m_session.State();
+    state.pending_button = key_code;
+    state.pending_macro = true;
+}
+
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 
 bool AppPageHost::WriteRegistryInt(std::string_view name, int value) { return m_session.WriteRegistryInt(name, value); }

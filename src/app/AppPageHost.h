@@ -32,6 +32,7 @@ public:
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
+    void SetPendingMacro(int key_code) override;
 
     int ReadRegistryInt(std::string_view name) override;
     bool WriteRegistryInt(std::string_view name, int value) override;
