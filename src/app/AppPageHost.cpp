@@ -2,6 +2,7 @@
 
 #include "app/CUIMessageBox.h"
 #include "app/DeviceMainDlg.h"
+#include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
 #include "lang/Language.h"
 #include "session/DeviceSession.h"
@@ -41,6 +42,9 @@ void AppPageHost::SetPendingMacro(int key_code) {
     state.pending_button = key_code;
     state.pending_macro = true;
 }
+void AppPageHost::StartKeyCapture(Page& page, int capture_mode) { m_window.KeyRouter().Start(page, capture_mode); }
+void AppPageHost::StopKeyCapture() { m_window.KeyRouter().Stop(); }
+bool AppPageHost::KeyCaptureSeesOtherPrograms() const { return m_window.KeyRouter().SeesOtherPrograms(); }
 
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 

@@ -33,6 +33,9 @@ public:
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
     void SetPendingMacro(int key_code) override;
+    void StartKeyCapture(Page& page, int capture_mode) override;
+    void StopKeyCapture() override;
+    bool KeyCaptureSeesOtherPrograms() const override;
 
     int ReadRegistryInt(std::string_view name) override;
     bool WriteRegistryInt(std::string_view name, int value) override;

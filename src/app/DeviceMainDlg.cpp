@@ -7,6 +7,7 @@
 #include "app/CUIMessageBox.h"
 #include "app/ControlRouting.h"
 #include "app/DPIMsgDlg.h"
+#include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
 #include "app/MainWindowAnchors.h"
 #include "app/MainWindowIds.h"
@@ -91,7 +92,12 @@ DeviceMainDlg::DeviceMainDlg(Context context) : m_context(std::move(context)) {
     DeviceSession::Settings settings{m_context.registry, m_app_key, m_context.install_folder, m_context.data_folder};
     m_session = std::make_unique<DeviceSession>(*m_context.devices, *m_context.store, *m_presenter, settings);
     m_page_host = std::make_unique<AppPageHost>(*this, *m_session, m_app_key);
+    m_key_router = std::make_unique<KeyCaptureRouter>(m_context.key_capture, [this](uintptr_t wparam, intptr_t lparam) {
+        return PostMessage(dui::WM_INPUT, wparam, lparam);
+    });
 }
+
+PageHost& DeviceMainDlg::Host() { return *m_page_host; }
 
 DeviceMainDlg::~DeviceMainDlg() {
     DestroyWindow();
@@ -491,6 +497,7 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
                 return 0;
             }
             break;
+        case dui::WM_INPUT: m_key_router->OnInput(wparam, lparam); return 1;
         case dui::WM_DEVICECHANGE: m_session->HandleDeviceChange(wparam); return 0;
         case kMsgFirstView:
             if (m_context.open_device) {
@@ -547,6 +554,7 @@ void DeviceMainDlg::OnTimer(unsigned id) {
 
 void DeviceMainDlg::DestroyWindow() {
     if (!IsCreated()) return;
+    m_key_router->Stop();
     m_session->Stop();
     if (m_disconnect_events) {
         m_disconnect_events();

@@ -26,6 +26,9 @@ class ConfigStore;
 class DeviceManager;
 class DPIMsgDlg;
 class HidBackend;
+class KeyCapture;
+class KeyCaptureRouter;
+class PageHost;
 class Launcher;
 class Registry;
 class SaveWaitDlg;
@@ -81,6 +84,8 @@ public:
         using DeviceEventHandler = std::function<void(int event, std::string path)>;
         std::function<std::function<void()>(DeviceEventHandler)> connect_device_events;
         std::vector<SimulatorAction> simulator_actions;
+        // The key-capture service (none: captures receive nothing).
+        KeyCapture* key_capture = nullptr;
     };
 
     explicit DeviceMainDlg(Context context);
@@ -118,6 +123,9 @@ public:
     WindowLayout& Layout() { return m_layout; }
     int ReadRegistryInt(std::string_view name) { return m_session->ReadRegistryInt(name); }
     const Context& GetContext() const { return m_context; }
+    // The active key capture and its mode; WM_INPUT goes through it.
+    KeyCaptureRouter& KeyRouter() { return *m_key_router; }
+    PageHost& Host();
 
 protected:
     intptr_t OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t lparam, bool& handled) override;
@@ -154,6 +162,7 @@ private:
     std::unique_ptr<SessionPresenter> m_presenter;
     std::unique_ptr<DeviceSession> m_session;
     std::unique_ptr<AppPageHost> m_page_host;
+    std::unique_ptr<KeyCaptureRouter> m_key_router;
     std::vector<std::unique_ptr<Page>> m_pages;
     SettingsPage* m_settings_page = nullptr;
     WindowLayout m_layout{kDesignWidth, kDesignHeight};

@@ -189,6 +189,7 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     context.backends = services.backends;
     context.connect_device_events = services.connect_device_events;
     context.simulator_actions = services.simulator_actions;
+    context.key_capture = services.key_capture;
     context.exit_after_ms = command_line.exit_after_ms;
     context.open_device = command_line.open_device;
     for (const auto& [id, installed] : config.available_languages) {

@@ -14,6 +14,7 @@ namespace corvatt {
 
 class Autostart;
 class Folders;
+class KeyCapture;
 class HidBackend;
 class Launcher;
 class Registry;
@@ -60,6 +61,8 @@ struct ProgramServices {
     int quit_wait_ms = 5000;
     // Tray menu entries that drive the virtual devices.
     std::vector<SimulatorAction> simulator_actions;
+    // Raw keyboard input for the macro recorder and the key fields (none: they capture nothing).
+    KeyCapture* key_capture = nullptr;
 };
 
 // Start-up, the main window's modal loop and the orderly shutdown. Returns the exit code:

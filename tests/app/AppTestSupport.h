@@ -80,6 +80,7 @@ protected:
         context.languages = m_languages;
         context.autostart = m_autostart_entry;
         context.executable_path = "/opt/corvatt dir/corvatt";
+        context.key_capture = m_key_capture;
         auto sim = m_sim;
         context.connect_device_events = [sim](DeviceMainDlg::Context::DeviceEventHandler handler) {
             sim->SetDeviceChangeHook(std::move(handler));
@@ -121,6 +122,7 @@ protected:
     // What the fixture's window is given; set before Start.
     std::vector<int> m_languages{1033, 2052};
     Autostart* m_autostart_entry = nullptr;
+    KeyCapture* m_key_capture = nullptr;
     std::vector<std::string> m_menu_names;  // the devices given the tray's simulator entries
     dui::HeadlessHost m_host;
     MemoryRegistry m_registry;
