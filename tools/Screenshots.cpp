@@ -16,14 +16,17 @@
 #include "app/Startup.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/DPIControl.h"
+#include "common/ui/MButton3.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "common/ui/MouseKeyCtrl.h"
 #include "device/HidapiBackend.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
+#include "platform/KeyTranslation.h"
 #include "platform/MemoryAutostart.h"
 #include "platform/MemorySingleInstance.h"
 #include "platform/PosixLauncher.h"
@@ -141,6 +144,16 @@ int main(int argc, char** argv) {
     };
 
     auto main_window = [] { return dynamic_cast<corvatt::DeviceMainDlg*>(MainWindow()); };
+    // A click on a button page control (the list: its row).
+    auto button_page_click = [&](int id, int row) {
+        auto* window = main_window();
+        if (!window) return;
+        if (auto* list = window->GetControl<corvatt::dui::MouseKeyCtrl>(id)) {
+            list->ActivateItem(row);
+        } else {
+            window->OnMessage(id, corvatt::dui::kEventClick, 0);
+        }
+    };
     auto online_count = [&] {
         auto* window = main_window();
         return window ? window->GetControl<corvatt::dui::CDeviceList>(57)->GetOnlineDevCount() : 0;
@@ -160,6 +173,24 @@ int main(int argc, char** argv) {
         {0, nullptr, [&] { open_online(0); }},
         {300, [&] { return settled(first_key = model_key()); }, [&] { select_tab(1); }},
         {500, nullptr, [&] { shot("opened-device"); }},
+        // The button page: the right button picked, its function chooser open, then each panel.
+        {0, nullptr, [&] { button_page_click(68, 1); }},
+        {500, nullptr, [&] { shot("button-page"); }},
+        {0, nullptr,
+         [&] {
+             button_page_click(85, 0);
+             if (auto* window = main_window()) {
+                 window->GetControl<corvatt::dui::MButton3>(94)->SetCheck(true);
+                 for (const auto& page : window->Pages()) {
+                     page->OnCapturedKey(corvatt::kCaptureButtonKey,
+                                         {corvatt::CapturedKey::kKindKeyboard, 0, 0x41, "A"});
+                 }
+             }
+         }},
+        {500, nullptr, [&] { shot("button-keyboard-panel"); }},
+        {0, nullptr, [&] { button_page_click(87, 0); }},
+        {500, nullptr, [&] { shot("button-value-panel"); }},
+        {0, nullptr, [&] { button_page_click(107, 0); }},
         {0, nullptr, [&] { select_tab(2); }},
         {500, nullptr, [&] { shot("dpi-page-" + model_key()); }},
         // The colour dialog of the first stage, as a click on its colour opens it. Its modal

@@ -30,24 +30,24 @@ constexpr Rect kPageRect{220, 112, 1300, 740};
 constexpr Rect kCaptionRect{250, 126, 900, 156};
 constexpr Rect kSubCaptionRect{250, 156, 900, 180};
 constexpr Rect kResetAllRect{1090, 130, 1280, 166};
-constexpr Rect kPictureRect{230, 190, 650, 730};
-constexpr int kListLeft = 662;
-constexpr int kListRight = 932;
+constexpr Rect kPictureRect{222, 190, 786, 730};
+constexpr int kListLeft = 792;
+constexpr int kListRight = 964;
 constexpr int kListTop = 190;
 constexpr int kRowPitch = 64;  // a row of the list with its gap
 
 // The function chooser beside the list: the button's name and reset, then one row per function.
-constexpr Rect kChooserRect{948, 190, 1286, 716};
-constexpr int kChooserLeft = 964;
-constexpr int kChooserRight = 1272;
-constexpr int kLabelRight = 1092;
+constexpr Rect kChooserRect{974, 190, 1290, 716};
+constexpr int kChooserLeft = 988;
+constexpr int kChooserRight = 1276;
+constexpr int kLabelRight = 1094;
 constexpr int kFirstRowTop = 248;
 constexpr int kChooserRowPitch = 50;
 constexpr int kChooserRowHeight = 36;
 
 // The two pop-over cards, left of the chooser.
-constexpr Rect kKeyCardRect{608, 330, 940, 600};
-constexpr Rect kValueCardRect{608, 400, 940, 650};
+constexpr Rect kKeyCardRect{630, 330, 962, 590};
+constexpr Rect kValueCardRect{630, 400, 962, 660};
 
 constexpr int kTextCaption = 100;
 constexpr int kTextSubCaption = 101;
@@ -73,7 +73,8 @@ constexpr int kTextListName = 646;
 
 constexpr const char* kResetImage = "img_btn_reset.png";
 constexpr const char* kCloseImage = "sysbtn_close.png";
-constexpr const char* kCardImage = "bk_prompt.png";
+constexpr const char* kChooserImage = "img_card_function.png";
+constexpr const char* kCardImage = "img_card_popover.png";
 
 constexpr uint32_t kFirstModifierCode = 0xA0;  // left Shift .. right Alt are not captured
 constexpr uint32_t kLastModifierCode = 0xA5;
@@ -129,7 +130,9 @@ void ButtonPage::CreateControls(dui::MControl* layout) {
         kTextListName);
 
     // The chooser, closed until a button is picked in the list.
-    m_chooser = w.Create<dui::MPicture>(0, kChooserRect, kCardImage, 0, 0, layout);
+    auto* chooser = w.Create<dui::MPicture>(0, kChooserRect, kChooserImage, 0, 0, layout);
+    chooser->SetFill(true);
+    m_chooser = chooser;
     m_chooser->SetVisible(false);
     auto* name =
         w.Create<dui::MText>(kButtonName, Rect{kChooserLeft, 200, kChooserRight - 44, 232}, {}, 0, 0, m_chooser);
@@ -164,38 +167,40 @@ void ButtonPage::CreateControls(dui::MControl* layout) {
     // Keyboard panel.
     const Rect k = kKeyCardRect;
     auto* key_card = w.Create<dui::MPicture>(kKeyPanel, k, kCardImage, 0, 0, layout);
+    key_card->SetFill(true);
     key_card->SetVisible(false);
-    CreatePageLabel(m_host, key_card, kKeyCaption, {k.left + 20, k.top + 14, k.right - 50, k.top + 44}, kTextKeyboard,
+    CreatePageLabel(m_host, key_card, kKeyCaption, {k.left + 26, k.top + 20, k.right - 50, k.top + 50}, kTextKeyboard,
                     13, true);
-    auto* key_close = w.Create<dui::CImageButton>(kKeyClose, {k.right - 42, k.top + 14, k.right - 14, k.top + 42},
+    auto* key_close = w.Create<dui::CImageButton>(kKeyClose, {k.right - 48, k.top + 20, k.right - 20, k.top + 48},
                                                   kCloseImage, 0, 0, key_card);
     key_close->SetTooltipId(kTextClose);
     key_close->SetTooltip(text(kTextClose));
     auto* field =
-        w.Create<dui::MEdit>(kKeyField, {k.left + 20, k.top + 60, k.right - 20, k.top + 102}, {}, 0, 0, key_card);
+        w.Create<dui::MEdit>(kKeyField, {k.left + 26, k.top + 66, k.right - 26, k.top + 106}, {}, 0, 0, key_card);
     field->SetAlignment(dui::kAlignCenter | dui::kAlignVCenter | dui::kAlignSingleLine);
     field->SetReadOnly(true);
     field->SetHintId(kTextPressKey);
     field->SetHint(text(kTextPressKey));
     NameForScreenReader(m_host, field, kTextKeyboard);
-    const int toggle_width = (k.right - k.left - 40 - 3 * 10) / 4;
+    const int toggle_width = (k.right - k.left - 52 - 3 * 10) / 4;
     for (int i = 0; i < 4; ++i) {
-        const int left = k.left + 20 + i * (toggle_width + 10);
-        w.Create<dui::MButton3>(kToggleIds[i], {left, k.top + 120, left + toggle_width, k.top + 156}, kToggleTexts[i],
+        const int left = k.left + 26 + i * (toggle_width + 10);
+        w.Create<dui::MButton3>(kToggleIds[i], {left, k.top + 124, left + toggle_width, k.top + 160}, kToggleTexts[i],
                                 0, 0, key_card);
     }
     const int middle = (k.left + k.right) / 2;
-    w.Create<dui::MButton>(kKeyOk, {middle - 70, k.bottom - 62, middle + 70, k.bottom - 24}, text(kTextOk), 0, 0,
+    w.Create<dui::MButton>(kKeyOk, {middle - 70, k.bottom - 64, middle + 70, k.bottom - 26}, text(kTextOk), 0, 0,
                            key_card)
         ->SetTextId(kTextOk);
 
     // Two-value panel.
     const Rect v = kValueCardRect;
     auto* value_card = w.Create<dui::MPicture>(kValuePanel, v, kCardImage, 0, 0, layout);
+    value_card->SetFill(true);
     value_card->SetVisible(false);
-    CreatePageLabel(m_host, value_card, kValueCaption, {v.left + 20, v.top + 14, v.right - 50, v.top + 44},
+    CreatePageLabel(m_host, value_card, kValueCaption, {v.left + 26, v.top + 20, v.right - 50, v.top + 50},
                     kTextTwoValue, 13, true);
-    auto* value_close = w.Create<dui::CImageButton>(kValueClose, {v.right - 42, v.top + 14, v.right - 14, v.top + 42},
+    auto* value_close = w.Create<dui::CImageButton>(kValueClose, {v.right - 48, v.top + 20, v.right - 20, v.top + 48},
                                                     kCloseImage, 0, 0, value_card);
     value_close->SetTooltipId(kTextClose);
     value_close->SetTooltip(text(kTextClose));
@@ -205,9 +210,9 @@ void ButtonPage::CreateControls(dui::MControl* layout) {
         int top;
     };
     for (const NumberRow& r :
-         {NumberRow{kCountLabel, kTextRepeatCount, kCountField, kCountDefault, v.top + 60},
-          NumberRow{kIntervalLabel, kTextInterval, kIntervalField, kIntervalDefault, v.top + 110}}) {
-        CreatePageLabel(m_host, value_card, r.label_id, {v.left + 20, r.top, v.left + 180, r.top + 38}, r.label_text,
+         {NumberRow{kCountLabel, kTextRepeatCount, kCountField, kCountDefault, v.top + 68},
+          NumberRow{kIntervalLabel, kTextInterval, kIntervalField, kIntervalDefault, v.top + 118}}) {
+        CreatePageLabel(m_host, value_card, r.label_id, {v.left + 26, r.top, v.left + 180, r.top + 38}, r.label_text,
                         12, false);
         auto* number = w.Create<dui::MEdit>(r.field_id, {v.left + 186, r.top, v.left + 266, r.top + 38}, r.initial, 0,
                                             0, value_card);
@@ -216,10 +221,10 @@ void ButtonPage::CreateControls(dui::MControl* layout) {
         number->SetAlignment(dui::kAlignCenter | dui::kAlignVCenter | dui::kAlignSingleLine);
         NameForScreenReader(m_host, number, r.label_text);
     }
-    CreatePageLabel(m_host, value_card, kUnitLabel, {v.left + 274, v.top + 110, v.right - 14, v.top + 148},
+    CreatePageLabel(m_host, value_card, kUnitLabel, {v.left + 274, v.top + 118, v.right - 26, v.top + 156},
                     kTextMilliseconds, 12, false);
     const int value_middle = (v.left + v.right) / 2;
-    w.Create<dui::MButton>(kValueOk, {value_middle - 70, v.bottom - 62, value_middle + 70, v.bottom - 24},
+    w.Create<dui::MButton>(kValueOk, {value_middle - 70, v.bottom - 64, value_middle + 70, v.bottom - 26},
                            text(kTextOk), 0, 0, value_card)
         ->SetTextId(kTextOk);
 
@@ -348,7 +353,7 @@ void ButtonPage::FillButtons(const DeviceDescription& description, bool keep_sel
         }
     } else {
         for (const ButtonDescription& b : description.buttons) {
-            buttons.push_back({text(b.name), b.key_value, text::ToInt(b.func_desc)});
+            buttons.push_back({text(b.name), b.key_value, text::ToInt(b.func_desc), b.func_type, b.func_value});
             placement.push_back(b);
         }
     }
@@ -377,12 +382,17 @@ void ButtonPage::FillButtons(const DeviceDescription& description, bool keep_sel
     ShowDescriptions();
 }
 
+const ButtonPage::Button* ButtonPage::FindButton(int key_code) const {
+    for (const Button& b : m_buttons) {
+        if (b.key_code == key_code) return &b;
+    }
+    return nullptr;
+}
+
 std::string ButtonPage::DefaultDescription(int key_code) const {
     std::lock_guard lock(m_buttons_mutex);
-    for (const Button& b : m_buttons) {
-        if (b.key_code == key_code) return m_host.LanguageText(b.default_desc);
-    }
-    return {};
+    const Button* button = FindButton(key_code);
+    return button != nullptr ? m_host.LanguageText(button->default_desc) : std::string();
 }
 
 void ButtonPage::ShowDescriptions() {
@@ -411,15 +421,19 @@ void ButtonPage::RefreshPanel() {
             combo->SetCurSel(list.initial_index);
         }
     }
+    const int key_code = m_selected_key.load();
     KeyAssignment record;
-    const bool found = m_host.Store().GetKeyAssignment(m_host.CurrentProfile(), 0, m_selected_key.load(), record);
-    const int type = found ? record.macro_type : kAssignMouse;
-    if (found) {
-        if (const FunctionList* list = FindFunctionListOfType(type)) {
-            if (auto* combo = ComboOf(list->list_id)) combo->SelectData(record.macro_value);
-        }
+    if (!m_host.Store().GetKeyAssignment(m_host.CurrentProfile(), 0, key_code, record)) {
+        // A button without a row does what the device does by default: the lists show that.
+        std::lock_guard lock(m_buttons_mutex);
+        const Button* button = FindButton(key_code);
+        record.macro_type = button != nullptr && button->default_type != 0 ? button->default_type : kAssignMouse;
+        record.macro_value = button != nullptr ? button->default_value : 0;
     }
-    ShowMark(type);
+    if (const FunctionList* list = FindFunctionListOfType(record.macro_type)) {
+        if (auto* combo = ComboOf(list->list_id)) combo->SelectData(record.macro_value);
+    }
+    ShowMark(record.macro_type);
 }
 
 void ButtonPage::ShowMark(int type) {

@@ -90,11 +90,14 @@ private:
         std::string name;
         int key_code = 0;
         int default_desc = 0;
+        int default_type = 0;  // the device default (0: unknown)
+        int default_value = 0;
     };
 
     void FillButtons(const DeviceDescription& description, bool keep_selection);
     void ShowDescriptions();
     std::string DefaultDescription(int key_code) const;
+    const Button* FindButton(int key_code) const;  // m_buttons_mutex held
     void RefreshPanel();
     void ShowMark(int type);
     void SelectButton(int index, bool from_list);

@@ -399,6 +399,24 @@ TEST_F(ButtonPageTest, ListSelectionOpensTheChooserAndThePictureFollows) {
     EXPECT_FALSE(buttons.ChooserOpen());
 }
 
+TEST_F(ButtonPageTest, ButtonWithoutARowShowsItsDeviceDefaultInTheLists) {
+    struct Case {
+        int key_code;
+        int marked;
+        intptr_t chosen;
+    };
+    // From the model's description: right button mouse function 3, DPI button DPI function 3,
+    // DPI down button DPI function 2.
+    for (const Case& c : {Case{1, P::kMouseList, 3}, Case{5, P::kDpiList, 3}, Case{6, P::kDpiList, 2}}) {
+        SCOPED_TRACE(c.key_code);
+        Pick(c.key_code);
+        for (const FunctionList& list : FunctionLists()) {
+            EXPECT_EQ(Combo(list.list_id)->GetCheck(), list.list_id == c.marked) << list.list_id;
+        }
+        EXPECT_EQ(Combo(c.marked)->GetCurData(), c.chosen);
+    }
+}
+
 TEST_F(ButtonPageTest, ResetsRestoreDefaultsAndAlwaysSendTheTable) {
     Pick(2);
     Choose(P::kDpiList, 2);
