@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   libhidapi-dev libudev-dev
+  libxi-dev libx11-dev
   libminizip-dev zlib1g-dev
   libcurl4-openssl-dev
   libfmt-dev libspdlog-dev

@@ -14,8 +14,11 @@
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
 #include "platform/LocalSingleInstance.h"
+#include "platform/Log.h"
+#include "platform/OwnWindowKeyCapture.h"
 #include "platform/PosixLauncher.h"
 #include "platform/UserLanguage.h"
+#include "platform/XInputKeyCapture.h"
 #include "platform/XdgAutostart.h"
 #include "sim/SimulatorActions.h"
 #include "sim/VirtualHidBackend.h"
@@ -85,6 +88,20 @@ int main(int argc, char** argv) {
 
     corvatt::view::ViewOptions view_options;
     view_options.screenshot_path = command_line.screenshot;
+
+    // Raw keys of the whole session where the X server gives them; else the keys of our windows.
+    corvatt::Log::SetVerbosity(command_line.verbosity);
+    std::unique_ptr<corvatt::KeyCapture> key_capture;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) key_capture = corvatt::XInputKeyCapture::Open();
+    if (!key_capture) {
+        auto own_window = std::make_unique<corvatt::OwnWindowKeyCapture>();
+        view_options.on_key = [keys = own_window.get()](bool pressed, unsigned scan_code, unsigned keysym) {
+            keys->OnWindowKey(pressed, scan_code, keysym);
+        };
+        key_capture = std::move(own_window);
+        corvatt::Log::Diag("key capture: only the keys typed into this program's windows");
+    }
+    services.key_capture = key_capture.get();
     corvatt::view::QtHost host(view_options);
     services.host = &host;
 

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -106,7 +107,19 @@ public:
     void EndAllModals(int code);
     // Shows the tray icon once the desktop has a tray; true when it has one.
     bool ShowTrayIfAvailable();
+    // Hands each key event to on_key once: as the window receives it, before its widgets.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+bool QtHost::Impl::eventFilter(QObject* watched, QEvent* event) {
+    const bool pressed = event->type() == QEvent::KeyPress;
+    if ((pressed || event->type() == QEvent::KeyRelease) && watched->isWindowType() && options.on_key) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Auto-repeat reaches the program as release and press pairs; only the presses count.
+        if (pressed || !key->isAutoRepeat()) options.on_key(pressed, key->nativeScanCode(), key->nativeVirtualKey());
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void QtHost::Impl::OrderTabs(Entry& entry) {
     std::vector<std::pair<QRect, QWidget*>> stops;
@@ -254,6 +267,7 @@ QtHost::QtHost(ViewOptions options) : m_impl(std::make_unique<Impl>()) {
         app->setStyleSheet(
             QStringLiteral("QToolTip{background:#1d2129;color:#e6e9ee;border:1px solid #303642;padding:4px 6px;}"));
     }
+    if (m_impl->options.on_key) QCoreApplication::instance()->installEventFilter(m_impl.get());
     if (m_impl->options.exit_after_ms >= 0) {
         Impl* impl = m_impl.get();
         QTimer::singleShot(m_impl->options.exit_after_ms, m_impl.get(), [impl] {
