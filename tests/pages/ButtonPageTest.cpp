@@ -379,6 +379,9 @@ TEST_F(ButtonPageTest, RefreshShowsStoredAssignmentsAndMarksTheirCategory) {
             EXPECT_EQ(Combo(list->list_id)->GetCurData(), c.chosen);
         }
     }
+    // A language switch keeps what the buttons do.
+    buttons.ApplyTexts();
+    EXPECT_EQ(List()->GetItemKeyDesc(2), "T139");
     // Lists that are not marked go back to their first choices.
     EXPECT_EQ(Combo(P::kMediaList)->GetCurData(), 1);
     EXPECT_EQ(Combo(P::kShortcutList)->GetCurData(), 3);
