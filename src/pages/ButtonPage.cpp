@@ -253,16 +253,12 @@ int ButtonPage::OnPageMessage(int id, int event, intptr_t param) {
         case kList:
         case kPicture: SelectButton(static_cast<int>(param), id == kList); return 1;
         case kOpenKeyPanel:
-            if (!Guard()) return 1;
-            ClearCapturedKey();
-            ShowValuePanel(false);
-            ShowKeyPanel(true);
-            return 1;
         case kOpenValuePanel:
+            // One panel at a time.
             if (!Guard()) return 1;
             ClearCapturedKey();
-            ShowKeyPanel(false);
-            ShowValuePanel(true);
+            ShowKeyPanel(id == kOpenKeyPanel);
+            ShowValuePanel(id == kOpenValuePanel);
             return 1;
         case kDisable:
             if (!Guard()) return 1;
@@ -576,11 +572,13 @@ int ButtonPage::OnValueOk() {
     return 1;
 }
 
+bool ButtonPage::ConfirmReset() {
+    return m_host.ShowMessage(m_host.LanguageText(kTextResetQuestion), m_host.LanguageText(kTextResetCaption),
+                              PageHost::kMessageConfirmCancel) == PageHost::kMessageConfirmed;
+}
+
 int ButtonPage::OnResetButton() {
-    if (m_host.ShowMessage(m_host.LanguageText(kTextResetQuestion), m_host.LanguageText(kTextResetCaption),
-                           PageHost::kMessageConfirmCancel) != PageHost::kMessageConfirmed) {
-        return 1;
-    }
+    if (!ConfirmReset()) return 1;
     const int key_code = m_selected_key.load();
     KeyAssignment record;
     record.profile = m_host.CurrentProfile();
@@ -596,10 +594,7 @@ int ButtonPage::OnResetButton() {
 }
 
 int ButtonPage::OnResetAll() {
-    if (m_host.ShowMessage(m_host.LanguageText(kTextResetQuestion), m_host.LanguageText(kTextResetCaption),
-                           PageHost::kMessageConfirmCancel) != PageHost::kMessageConfirmed) {
-        return 1;
-    }
+    if (!ConfirmReset()) return 1;
     m_host.Store().DeleteKeyAssignments(m_host.CurrentProfile());
     Refresh();
     m_host.QueueTask(DeviceTask::kSendButtons);

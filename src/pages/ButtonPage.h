@@ -113,6 +113,8 @@ private:
     int OnKeyOk();
     int OnValueOk();
     int OnNumberField(int id, int event);
+    // The reset question; true when confirmed.
+    bool ConfirmReset();
     int OnResetButton();
     int OnResetAll();
 
