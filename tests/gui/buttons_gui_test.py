@@ -85,7 +85,32 @@ class ButtonPage(gui_test.WindowTestCase):
         self.assertIsNotNone(wait_for(lambda: self.find("list item", "Right button, DPI -", root=buttons),
                                       what="the row showing DPI -"))
 
-    def test_3_media_function_by_actions(self):
+    def new_window(self, before, label):
+        """The window that opened since before and shows the label."""
+        def opened():
+            new = [w for w in self.windows() if w not in before and "showing" in states_of(w)]
+            return new[-1] if new and self.find("label", label, root=new[-1]) else None
+        return wait_for(opened, what=f"a window saying '{label}'")
+
+    def test_3_reset_then_dpi_down_by_actions(self):
+        self.open_tab("Buttons")
+        self.pick("Right button")
+        before = self.windows()
+        mark = self.trace_mark()
+        do_action(self.find_button("Restore this button's default"), "Press")
+        question = self.new_window(before, "Restore the default button assignment?")
+        do_action(self.wait_find("push button", "Confirm", root=question), "Press")
+        self.wait_key_row(RIGHT_BUTTON, None)
+        self.wait_table_entry(mark, RIGHT_BUTTON, [0x10, 0x02, 0x00])
+
+        dpi = self.wait_find("combo box", "DPI")
+        item = wait_for(lambda: self.find("list item", "DPI -", root=dpi, showing=False), what="the item DPI -")
+        mark = self.trace_mark()
+        do_action(item, "select")
+        self.wait_key_row(RIGHT_BUTTON, (5, 2, 0, "DPI -"))
+        self.wait_table_entry(mark, RIGHT_BUTTON, [0x40, 0x03, 0x00])
+
+    def test_3a_media_function_by_actions(self):
         self.open_tab("Buttons")
         self.pick("Back button")
         media = self.wait_find("combo box", "Multimedia")
@@ -117,6 +142,24 @@ class ButtonPage(gui_test.WindowTestCase):
         closes = [o for o in gui_test.walk(self.window) if o.getRoleName() == "push button" and o.name == "Close"]
         do_action(closes[-1], "Press")
         wait_for(lambda: "showing" not in states_of(field), what="the keyboard panel to close")
+
+    def test_4a_key_with_modifiers_by_keyboard(self):
+        self.open_tab("Buttons")
+        self.pick("Back button")
+        sets = [o for o in gui_test.walk(self.window) if o.getRoleName() == "push button" and o.name == "Set"]
+        self.focus(sets[0])
+        self.keys("space")
+        field = self.wait_find("text", "Press a key")
+        self.focus(field)
+        self.keys("F5")
+        self.focus(self.find_button("Shift"))
+        self.keys("space")
+        wait_for(lambda: "checked" in states_of(self.find_button("Shift")), what="Shift to be checked")
+        mark = self.trace_mark()
+        self.focus(self.find_button("OK"))
+        self.keys("Return")
+        self.wait_key_row(BACK_BUTTON, (2, 0x3E, 2, "Shift + F5"))
+        self.wait_table_entry(mark, BACK_BUTTON, [0x70, 0x02, 0x3E])
 
     def test_5_left_button_keeps_its_function(self):
         self.open_tab("Buttons")
