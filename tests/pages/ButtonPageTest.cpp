@@ -249,6 +249,7 @@ TEST_F(ButtonPageTest, KeyboardPanelComposesModifiersAndKey) {
         EXPECT_EQ(List()->GetItemKeyDesc(4), c.desc);
         EXPECT_EQ(Entry(4), c.entry);
     }
+    EXPECT_FALSE(state.pending_macro.load());
 }
 
 TEST_F(ButtonPageTest, ModifierKeysAreNotCapturedAndTheKeyFieldClearsOnFocus) {
@@ -304,6 +305,7 @@ TEST_F(ButtonPageTest, ValuePanelClampsItsFieldsAndStoresTwoValues) {
     EXPECT_EQ(Entry(1), (Bytes{0x30, 40, 20}));
     EXPECT_TRUE(Control<dui::MControl>(P::kValuePanel)->IsVisible());
     EXPECT_TRUE(Control<dui::MButton2>(P::kOpenValuePanel)->GetCheck());
+    EXPECT_FALSE(state.pending_macro.load());
 
     // A value typed without leaving its field is held in range as well.
     Control<dui::MEdit>(P::kCountField)->SetText("700");
