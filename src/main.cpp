@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
     // Raw keys of the whole session where the X server gives them; else the keys of our windows.
     corvatt::Log::SetVerbosity(command_line.verbosity);
     std::unique_ptr<corvatt::KeyCapture> key_capture;
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) key_capture = corvatt::XInputKeyCapture::Open();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        key_capture = corvatt::XInputKeyCapture::Open({}, !env.Has("WAYLAND_DISPLAY"));
+    }
     if (!key_capture) {
         auto own_window = std::make_unique<corvatt::OwnWindowKeyCapture>();
         view_options.on_key = [keys = own_window.get()](bool pressed, unsigned scan_code, unsigned keysym) {

@@ -71,22 +71,52 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[std::min(index, values.size() - 1)];
 }
 
-void BM_CapturedKeyToPage(benchmark::State& state) {
+// The memory capture, a window that routes WM_INPUT like the main window, and a capturing page.
+struct Rig {
+    Rig() {
+        window.Create(nullptr, "MWindow", dui::WS_POPUP, {0, 0, 100, 100}, "Keys");
+        window.router = &router;
+        router.Start(page, kCaptureRecording);
+    }
+    ~Rig() {
+        window.router = nullptr;
+        window.DestroyWindow();
+    }
+    // The service hands over the next key, with left Shift down while it is pressed. The time is
+    // stamped before the hand-over, which publishes it to the window thread.
+    void Feed(std::size_t index) {
+        const RawKeyPacket& key = keys[index % keys.size()];
+        capture.SetKeyDown(0xA0, key.vkey == 0x10 && key.message == RawKeyPacket::kKeyDown);
+        sent_at = Clock::now();
+        capture.Feed(key);
+    }
+    void Record(benchmark::State& state) {
+        const double us = std::chrono::duration<double, std::micro>(page.received_at - sent_at).count();
+        latencies_us.push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    void Report(benchmark::State& state) {
+        if (page.received.load() != static_cast<int>(latencies_us.size())) state.SkipWithError("a key went missing");
+        state.counters["median_us"] = Percentile(latencies_us, 0.5);
+        state.counters["p99_us"] = Percentile(latencies_us, 0.99);
+    }
+
     dui::HeadlessHost host;
     MemoryKeyCapture capture;
     InputWindow window;
-    window.Create(nullptr, "MWindow", dui::WS_POPUP, {0, 0, 100, 100}, "Keys");
-    KeyCaptureRouter router(&capture, [&window](uintptr_t wparam, intptr_t lparam) {
-        return window.PostMessage(dui::WM_INPUT, wparam, lparam);
-    });
-    window.router = &router;
+    KeyCaptureRouter router{&capture, [this](uintptr_t wparam, intptr_t lparam) {
+                                return window.PostMessage(dui::WM_INPUT, wparam, lparam);
+                            }};
     TimingPage page;
-    router.Start(page, kCaptureRecording);
-
     const std::vector<RawKeyPacket> keys = Keys();
+    Clock::time_point sent_at;
+    std::vector<double> latencies_us;
+};
+
+void BM_CapturedKeyToPage(benchmark::State& state) {
+    Rig rig;
     std::atomic<int> requested{0};
     std::atomic<bool> stop{false};
-    Clock::time_point sent_at;
     // The service's thread: one packet per request, stamped as it is handed over.
     std::thread service([&] {
         int done = 0;
@@ -95,65 +125,32 @@ void BM_CapturedKeyToPage(benchmark::State& state) {
                 std::this_thread::yield();
                 continue;
             }
-            const RawKeyPacket& key = keys[done % keys.size()];
-            capture.SetKeyDown(0xA0, key.vkey == 0x10 && key.message == RawKeyPacket::kKeyDown);
-            sent_at = Clock::now();
-            capture.Feed(key);
-            ++done;
+            rig.Feed(static_cast<std::size_t>(done++));
         }
     });
-
-    std::vector<double> latencies_us;
     for (auto _ : state) {
-        const int before = page.received.load(std::memory_order_acquire);
+        const int before = rig.page.received.load(std::memory_order_acquire);
         requested.fetch_add(1, std::memory_order_release);
-        while (page.received.load(std::memory_order_acquire) == before) host.PumpMessages();
-        const double us = std::chrono::duration<double, std::micro>(page.received_at - sent_at).count();
-        latencies_us.push_back(us);
-        state.SetIterationTime(us / 1e6);
+        while (rig.page.received.load(std::memory_order_acquire) == before) rig.host.PumpMessages();
+        rig.Record(state);
     }
     stop.store(true, std::memory_order_release);
     service.join();
-    window.router = nullptr;
-    window.DestroyWindow();
-
-    state.counters["median_us"] = Percentile(latencies_us, 0.5);
-    state.counters["p99_us"] = Percentile(latencies_us, 0.99);
+    rig.Report(state);
 }
 BENCHMARK(BM_CapturedKeyToPage)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same path with the packet delivered on the window's own thread: the cost of the code
 // alone, without the hand-over between two threads that a busy machine may delay.
 void BM_CapturedKeyToPageOneThread(benchmark::State& state) {
-    dui::HeadlessHost host;
-    MemoryKeyCapture capture;
-    InputWindow window;
-    window.Create(nullptr, "MWindow", dui::WS_POPUP, {0, 0, 100, 100}, "Keys");
-    KeyCaptureRouter router(&capture, [&window](uintptr_t wparam, intptr_t lparam) {
-        return window.PostMessage(dui::WM_INPUT, wparam, lparam);
-    });
-    window.router = &router;
-    TimingPage page;
-    router.Start(page, kCaptureRecording);
-
-    const std::vector<RawKeyPacket> keys = Keys();
-    std::vector<double> latencies_us;
+    Rig rig;
     std::size_t next = 0;
     for (auto _ : state) {
-        const RawKeyPacket& key = keys[next++ % keys.size()];
-        capture.SetKeyDown(0xA0, key.vkey == 0x10 && key.message == RawKeyPacket::kKeyDown);
-        const Clock::time_point sent_at = Clock::now();
-        capture.Feed(key);
-        host.PumpMessages();
-        const double us = std::chrono::duration<double, std::micro>(page.received_at - sent_at).count();
-        latencies_us.push_back(us);
-        state.SetIterationTime(us / 1e6);
+        rig.Feed(next++);
+        rig.host.PumpMessages();
+        rig.Record(state);
     }
-    if (page.received.load() != static_cast<int>(latencies_us.size())) state.SkipWithError("a key was not delivered");
-    window.router = nullptr;
-    window.DestroyWindow();
-    state.counters["median_us"] = Percentile(latencies_us, 0.5);
-    state.counters["p99_us"] = Percentile(latencies_us, 0.99);
+    rig.Report(state);
 }
 BENCHMARK(BM_CapturedKeyToPageOneThread)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

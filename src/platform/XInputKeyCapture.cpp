@@ -23,6 +23,7 @@ namespace corvatt {
 struct XInputKeyCapture::Impl {
     Display* display = nullptr;
     int xi_opcode = 0;
+    bool sees_other_programs = true;
     unsigned num_lock_mask = 0;
     UniqueFd wake_read;
     UniqueFd wake_write;
@@ -131,8 +132,9 @@ struct XInputKeyCapture::Impl {
     }
 };
 
-std::unique_ptr<XInputKeyCapture> XInputKeyCapture::Open(const std::string& display_name) {
+std::unique_ptr<XInputKeyCapture> XInputKeyCapture::Open(const std::string& display_name, bool sees_other_programs) {
     auto impl = std::make_unique<Impl>();
+    impl->sees_other_programs = sees_other_programs;
     impl->display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     if (!impl->display) return nullptr;
     int event = 0;
@@ -177,6 +179,8 @@ bool XInputKeyCapture::Register(PacketSink sink) {
     m_impl->thread = std::thread([impl = m_impl.get()] { impl->Run(); });
     return true;
 }
+
+bool XInputKeyCapture::SeesOtherPrograms() const { return m_impl->sees_other_programs; }
 
 bool XInputKeyCapture::IsKeyDown(int vkey) const { return m_impl->keys.IsKeyDown(vkey); }
 

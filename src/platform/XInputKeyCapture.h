@@ -13,15 +13,17 @@ namespace corvatt {
 class XInputKeyCapture : public KeyCapture {
 public:
     // Connects to the display (empty: $DISPLAY); null when there is no X server or it lacks
-    // XInput 2.
-    static std::unique_ptr<XInputKeyCapture> Open(const std::string& display_name = {});
+    // XInput 2. An X server inside a Wayland session only reports the keys its own windows get:
+    // sees_other_programs is false there.
+    static std::unique_ptr<XInputKeyCapture> Open(const std::string& display_name = {},
+                                                  bool sees_other_programs = true);
     ~XInputKeyCapture() override;
     XInputKeyCapture(const XInputKeyCapture&) = delete;
     XInputKeyCapture& operator=(const XInputKeyCapture&) = delete;
 
     bool Register(PacketSink sink) override;
     bool IsKeyDown(int vkey) const override;
-    bool SeesOtherPrograms() const override { return true; }
+    bool SeesOtherPrograms() const override;
 
 private:
     struct Impl;

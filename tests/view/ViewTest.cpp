@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -309,6 +310,42 @@ TEST(ViewHostTest, ExitAfterEndsTheModalRunAndTakesTheScreenshot) {
     fs::remove(path);
     host.Quit(0);
     EXPECT_EQ(host.QuitCode(), 0);
+}
+
+TEST(ViewHostTest, HandsEachWindowKeyOverOnceWithItsNativeCodes) {
+    App();
+    struct Key {
+        bool pressed;
+        unsigned scan_code;
+        unsigned keysym;
+    };
+    std::vector<Key> keys;
+    ViewOptions options;
+    options.on_key = [&](bool pressed, unsigned scan_code, unsigned keysym) {
+        keys.push_back({pressed, scan_code, keysym});
+    };
+    QtHost host(options);
+    Panel panel;
+    panel.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 900, 560}, "Main");
+    host.SyncNow();
+    auto* widget = static_cast<QWidget*>(host.WidgetOf(panel));
+    ASSERT_NE(widget, nullptr);
+    QWindow* window = widget->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Keypad 7 with Num Lock off (X key code 79, KP_Home), held long enough to repeat once.
+    auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Home, Qt::KeypadModifier, 79, 0xFF95, 0, QString(), repeat);
+        QCoreApplication::sendEvent(window, &event);
+    };
+    send(QEvent::KeyPress, false);
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+    send(QEvent::KeyRelease, false);
+    ASSERT_EQ(keys.size(), 3u) << "the widgets that pass the key on do not hand it over again";
+    EXPECT_TRUE(keys[0].pressed && keys[1].pressed && !keys[2].pressed);
+    EXPECT_EQ(keys[2].scan_code, 79u);
+    EXPECT_EQ(keys[2].keysym, 0xFF95u);
+    panel.DestroyWindow();
 }
 
 TEST(ViewOptionsTest, ParsesScreenshotAndExitAfter) {
