@@ -17,6 +17,7 @@
 #include "common/ui/CDeviceList.h"
 #include "common/ui/DPIControl.h"
 #include "common/ui/MButton3.h"
+#include "common/ui/MComboBox.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/Manager.h"
@@ -143,6 +144,16 @@ int main(int argc, char** argv) {
         if (auto* window = MainWindow()) window->GetControl<corvatt::dui::MTabCtrl>(48)->UserSelect(index);
     };
 
+    // Picks the lighting mode from the mode list, as the user does.
+    auto choose_light_mode = [](int mode) {
+        auto* window = MainWindow();
+        if (!window) return;
+        auto* list = window->GetControl<corvatt::dui::MComboBox>(197);
+        for (int i = 0; list && i < list->GetItemCount(); ++i) {
+            if (list->GetItemData(i) == mode) list->ChooseItem(i);
+        }
+    };
+
     auto main_window = [] { return dynamic_cast<corvatt::DeviceMainDlg*>(MainWindow()); };
     // A click on a button page control (the list: its row).
     auto button_page_click = [&](int id, int row) {
@@ -210,7 +221,13 @@ int main(int argc, char** argv) {
              }
          }},
         {200, [] { return corvatt::dui::Manager::Instance().FindWindows("PaletteDlg", "PaletteDlg").empty(); },
-         [&] { select_tab(5); }},
+         [&] { select_tab(4); }},
+        // The lighting page with breathing (seven colour slots), then steady (one colour).
+        {300, nullptr, [&] { choose_light_mode(2); }},
+        {500, nullptr, [&] { shot("lighting-page-mode2"); }},
+        {0, nullptr, [&] { choose_light_mode(3); }},
+        {500, nullptr, [&] { shot("lighting-page-mode3"); }},
+        {0, nullptr, [&] { select_tab(5); }},
         {500, nullptr, [&] { shot("information-page"); }},
         {0, nullptr,
          [&] {

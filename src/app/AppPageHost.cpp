@@ -4,6 +4,7 @@
 #include "app/DeviceMainDlg.h"
 #include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
+#include "common/ui/Manager.h"
 #include "lang/Language.h"
 #include "session/DeviceSession.h"
 
@@ -24,6 +25,11 @@ int AppPageHost::ShowMessage(const std::string& text, const std::string& caption
     return corvatt::ShowMessage(text, &m_window, caption, style);
 }
 
+bool AppPageHost::ChooseFile(const dui::FileDialogRequest& request, std::string& path) {
+    dui::Host* host = dui::Manager::Instance().GetHost();
+    return host != nullptr && host->RunFileDialog(m_window, request, path);
+}
+
 void AppPageHost::SetDesignRect(dui::MControl* control, dui::Rect design) {
     m_window.Layout().SetDesignRect(control, design);
 }
@@ -31,6 +37,8 @@ void AppPageHost::SetDesignRect(dui::MControl* control, dui::Rect design) {
 bool AppPageHost::RegisterTask(DeviceTask task, std::function<void()> step) {
     return m_session.RegisterTask(task, std::move(step));
 }
+
+void AppPageHost::SetLightMode(int mode) { m_session.State().light_mode = mode; }
 
 void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);

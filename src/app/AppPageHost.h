@@ -29,10 +29,12 @@ public:
     double LayoutScale() const override;
     std::string LanguageText(int text_id) const override;
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
+    bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) override;
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
     void SetPendingMacro(int key_code) override;
+    void SetLightMode(int mode) override;
     void StartKeyCapture(Page& page, int capture_mode) override;
     void StopKeyCapture() override;
     bool KeyCaptureSeesOtherPrograms() const override;

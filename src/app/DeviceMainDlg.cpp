@@ -31,6 +31,7 @@
 #include "lang/Language.h"
 #include "pages/ButtonPage.h"
 #include "pages/InformationPage.h"
+#include "pages/LightingPage.h"
 #include "pages/PageLabel.h"
 #include "pages/PerformancePage.h"
 #include "pages/SettingsPage.h"
@@ -195,6 +196,7 @@ void DeviceMainDlg::InitUI() {
     // Every page and feature: one line each.
     AddPage<ButtonPage>(*m_page_host);
     AddPage<PerformancePage>(*m_page_host);
+    AddPage<LightingPage>(*m_page_host);
     AddPage<InformationPage>(*m_page_host);
     m_settings_page = &AddPage<SettingsPage>(*m_page_host);
 }
@@ -364,8 +366,8 @@ int DeviceMainDlg::OnWindowCommand(int id) {
             return 1;
         default: break;
     }
-    // The keyboard panel's keys and the lighting page's colour slots have nothing to do yet.
-    return (id >= 94 && id <= 97) || (id >= 218 && id <= 224) ? 1 : 0;
+    // The keyboard panel's keys have nothing to do yet.
+    return id >= 94 && id <= 97 ? 1 : 0;
 }
 
 void DeviceMainDlg::OnTabSwitch(int index) {

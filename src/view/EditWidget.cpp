@@ -22,9 +22,6 @@ EditWidget::EditWidget(dui::MControl& control, QWidget* parent)
     m_line->setStyleSheet(kLineStyle);
     m_line->installEventFilter(this);
     setFocusProxy(m_line);
-    // Focusable itself too (the line edit keeps the tab stop), so that assistive technology can
-    // move the focus to the field.
-    setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
     connect(m_line, &QLineEdit::textEdited, this, [this](const QString& text) {
         ++m_pending;

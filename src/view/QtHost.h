@@ -83,6 +83,7 @@ public:
     void ShowTrayMenu(dui::MWindow& window, const std::vector<dui::MenuItem>& items) override;
     void ShowPopupMenu(dui::MWindow& window, dui::Point at, int width, unsigned msg,
                        const std::vector<dui::MenuItem>& items) override;
+    bool RunFileDialog(dui::MWindow& window, const dui::FileDialogRequest& request, std::string& path) override;
     void ViewReady() override;
 
     class Impl;
