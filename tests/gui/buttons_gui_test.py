@@ -128,8 +128,7 @@ class ButtonPage(gui_test.WindowTestCase):
         # The key itself is typed: the field takes it from the key capture.
         self.focus(field)
         self.keys("b")
-        # The field's name stays its hint; the key shows in the row stored below. The toggles'
-        # round trips below leave the capture ample time.
+        wait_for(lambda: field.queryText().getText(0, -1) == "B", what="the key field to show B")
         for name in ("Ctrl", "Alt"):
             toggle = self.find_button(name)
             do_action(toggle, "Toggle")
@@ -152,6 +151,7 @@ class ButtonPage(gui_test.WindowTestCase):
         field = self.wait_find("text", "Press a key")
         self.focus(field)
         self.keys("F5")
+        wait_for(lambda: field.queryText().getText(0, -1) == "F5", what="the key field to show F5")
         self.focus(self.find_button("Shift"))
         self.keys("space")
         wait_for(lambda: "checked" in states_of(self.find_button("Shift")), what="Shift to be checked")
