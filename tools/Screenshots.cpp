@@ -22,18 +22,21 @@
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CRecordList.h"
 #include "common/ui/DPIControl.h"
+#include "common/ui/MButton3.h"
 #include "common/ui/MComboBox.h"
 #include "common/ui/MButton.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "common/ui/MouseKeyCtrl.h"
 #include "device/HidapiBackend.h"
 #include "lang/Language.h"
 #include "macro/MacroPage.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
+#include "platform/KeyTranslation.h"
 #include "platform/MemoryAutostart.h"
 #include "platform/MemoryHttpClient.h"
 #include "platform/MemorySingleInstance.h"
@@ -236,6 +239,16 @@ int main(int argc, char** argv) {
             ++failures;
         }
     };
+    // A click on a button page control (the list: its row).
+    auto button_page_click = [&](int id, int row) {
+        auto* window = main_window();
+        if (!window) return;
+        if (auto* list = window->GetControl<corvatt::dui::MouseKeyCtrl>(id)) {
+            list->ActivateItem(row);
+        } else {
+            window->OnMessage(id, corvatt::dui::kEventClick, 0);
+        }
+    };
     auto online_count = [&] {
         auto* window = main_window();
         return window ? window->GetControl<corvatt::dui::CDeviceList>(57)->GetOnlineDevCount() : 0;
@@ -272,6 +285,24 @@ int main(int argc, char** argv) {
              }
          }},
         {200, [] { return corvatt::dui::Manager::Instance().FindWindows("ProfileDlg", "ProfileDlg").empty(); }, [] {}},
+        // The button page: the right button picked, its function chooser open, then each panel.
+        {0, nullptr, [&] { button_page_click(68, 1); }},
+        {500, nullptr, [&] { shot("button-page"); }},
+        {0, nullptr,
+         [&] {
+             button_page_click(85, 0);
+             if (auto* window = main_window()) {
+                 window->GetControl<corvatt::dui::MButton3>(94)->SetCheck(true);
+                 for (const auto& page : window->Pages()) {
+                     page->OnCapturedKey(corvatt::kCaptureButtonKey,
+                                         {corvatt::CapturedKey::kKindKeyboard, 0, 0x41, "A"});
+                 }
+             }
+         }},
+        {500, nullptr, [&] { shot("button-keyboard-panel"); }},
+        {0, nullptr, [&] { button_page_click(87, 0); }},
+        {500, nullptr, [&] { shot("button-value-panel"); }},
+        {0, nullptr, [&] { button_page_click(107, 0); }},
         {0, nullptr, [&] { select_tab(2); }},
         {500, nullptr, [&] { shot("dpi-page-" + model_key()); }},
         // The colour dialog of the first stage, as a click on its colour opens it. Its modal

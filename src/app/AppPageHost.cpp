@@ -54,6 +54,12 @@ void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }
 
+void AppPageHost::SetPendingMacro(int key_code) {
+    // The code first: the worker takes the flag, then the code.
+    DeviceState& state = m_session.State();
+    state.pending_button = key_code;
+    state.pending_macro = true;
+}
 void AppPageHost::StartKeyCapture(Page& page, int capture_mode) { m_window.KeyRouter().Start(page, capture_mode); }
 void AppPageHost::StopKeyCapture() { m_window.KeyRouter().Stop(); }
 bool AppPageHost::KeyCaptureSeesOtherPrograms() const { return m_window.KeyRouter().SeesOtherPrograms(); }

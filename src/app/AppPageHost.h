@@ -35,6 +35,7 @@ public:
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
+    void SetPendingMacro(int key_code) override;
     void SetLightMode(int mode) override;
     void StartKeyCapture(Page& page, int capture_mode) override;
     void StopKeyCapture() override;

@@ -90,6 +90,9 @@ public:
     // The macro library changed (a macro added, deleted, renamed or imported): every page
     // reloads its macro lists (Page::Reload with SettingsScope::kMacros).
     virtual void MacroLibraryChanged() {}
+    // A macro was just bound to the button: the next task 6 downloads it into the button's
+    // macro slot before it sends the button table.
+    virtual void SetPendingMacro(int key_code) { (void)key_code; }
 
     // Key capture for one use (kCaptureRecording, kCaptureButtonKey, kCaptureEditorKey): every
     // key pressed or released from then on reaches the page's OnCapturedKey until it stops.
