@@ -18,10 +18,11 @@
 #include "common/ui/MenuWnd.h"
 #include "common/ui/MouseKeyCtrl.h"
 #include "lang/DefaultNames.h"
+#include "lang/TextIds.h"
 #include "macro/MacroFiles.h"
 #include "macro/RecordEditDlg.h"
 #include "pages/ButtonPage.h"
-#include "pages/MacroLibrary.h"
+#include "pages/MacroLibraryList.h"
 #include "pages/PageLabel.h"
 #include "store/ConfigStore.h"
 
@@ -319,10 +320,11 @@ void MacroPage::ApplyTexts() {
     std::lock_guard lock(m_record_mutex);
     // Display names follow the language; the selection and the events stay.
     if (dui::MacroList* list = MacroList()) {
-        const std::vector<MacroEntry> entries = ReadMacroLibrary(m_host);
+        const std::vector<MacroLibraryEntry> entries = MacroLibraryEntries(
+            m_host.Store(), m_host.LanguageText(kTextCustomWord), m_host.LanguageText(kTextCopyWord));
         for (int i = 0; i < list->GetItemCount(); ++i) {
             const intptr_t id = list->GetItemData(i);
-            for (const MacroEntry& entry : entries) {
+            for (const MacroLibraryEntry& entry : entries) {
                 if (entry.macro_id == id) list->SetItemText(i, entry.name);
             }
         }
@@ -453,9 +455,10 @@ void MacroPage::FillMacroListsLocked() {
     if (box != nullptr) box->DelAllItems();
     list->DeleteAllItems();
     events->DeleteAllItems();
-    const std::vector<MacroEntry> entries = ReadMacroLibrary(m_host);
+    const std::vector<MacroLibraryEntry> entries =
+        MacroLibraryEntries(m_host.Store(), m_host.LanguageText(kTextCustomWord), m_host.LanguageText(kTextCopyWord));
     if (entries.empty()) return;
-    for (const MacroEntry& entry : entries) {
+    for (const MacroLibraryEntry& entry : entries) {
         list->AddItem(entry.name, entry.macro_id);
         if (box != nullptr) box->AddItem(entry.name, entry.macro_id);
     }

@@ -6,13 +6,27 @@
 
 namespace corvatt {
 
-std::vector<MacroLibraryEntry> MacroLibraryEntries(ConfigStore& store) {
+namespace {
+
+template <class Localise>
+std::vector<MacroLibraryEntry> Entries(ConfigStore& store, Localise localise) {
     std::vector<MacroData> macros;
     store.GetMacros(macros);
     std::vector<MacroLibraryEntry> entries;
     entries.reserve(macros.size());
-    for (const MacroData& macro : macros) entries.push_back({macro.macro_id, LocaliseDefaultName(macro.name)});
+    for (const MacroData& macro : macros) entries.push_back({macro.macro_id, localise(macro.name)});
     return entries;
+}
+
+}  // namespace
+
+std::vector<MacroLibraryEntry> MacroLibraryEntries(ConfigStore& store) {
+    return Entries(store, [](const std::string& name) { return LocaliseDefaultName(name); });
+}
+
+std::vector<MacroLibraryEntry> MacroLibraryEntries(ConfigStore& store, std::string_view custom_word,
+                                                   std::string_view copy_word) {
+    return Entries(store, [&](const std::string& name) { return LocaliseDefaultName(name, custom_word, copy_word); });
 }
 
 void FillMacroLibraryList(dui::MComboBox& list, ConfigStore& store) {
