@@ -16,8 +16,8 @@ using dui::Rect;
 constexpr int kLeft = 260;
 constexpr Rect kPageRect{220, 112, 1300, 740};
 constexpr int kTextTitle = 76;
-constexpr int kTextReceiverFirmware = 551;
-constexpr int kTextMouseFirmware = 552;
+constexpr int kTextFirmwareVersion = 551;
+constexpr int kTextSecondFirmware = 552;
 constexpr int kTextFactory = 558;
 constexpr int kTextCheck = 578;
 constexpr int kTextLatest = 580;
@@ -39,9 +39,9 @@ void InformationPage::CreateControls(dui::MControl* layout) {
         Rect rect;
     };
     const Line lines[] = {
-        {kReceiverVersion, kTextReceiverFirmware, {kLeft, 200, 900, 232}},
+        {kReceiverVersion, kTextFirmwareVersion, {kLeft, 200, 900, 232}},
         {kReceiverStatus, kTextLatest, {kLeft, 234, 900, 260}},
-        {kMouseVersion, kTextMouseFirmware, {kLeft, 290, 900, 322}},
+        {kMouseVersion, kTextSecondFirmware, {kLeft, 290, 900, 322}},
         {kMouseStatus, kTextLatest, {kLeft, 324, 900, 350}},
         {kFactoryLabel, kTextFactory, {kLeft, 380, 900, 412}},
     };
@@ -61,7 +61,7 @@ void InformationPage::CreateControls(dui::MControl* layout) {
 }
 
 void InformationPage::ShowReceiverVersion(const std::string& version) {
-    SetLine(kReceiverVersion, text::Format("%s: %s.%s", m_host.LanguageText(kTextReceiverFirmware),
+    SetLine(kReceiverVersion, text::Format("%s: %s.%s", m_host.LanguageText(kTextFirmwareVersion),
                                            text::Left(version, 1), text::Right(version, 2)));
     SetLine(kReceiverStatus, m_host.LanguageText(kTextLatest));
 }
