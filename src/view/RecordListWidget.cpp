@@ -58,9 +58,8 @@ void RecordListWidget::Paint(QPainter& painter) {
         painter.drawText(QRectF(row.left() + 8, row.top(), 40, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(i + 1));
         painter.setPen(i == selected ? theme::Accent() : delay ? theme::TextMuted() : theme::Text());
-        painter.drawText(
-            row.adjusted(56, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(theme::ToQt(items[i].text), Qt::ElideRight, int(row.width()) - 64));
+        DrawFittedText(painter, QRectF(row.adjusted(56, 0, -8, 0)), Qt::AlignLeft | Qt::AlignVCenter,
+                       theme::ToQt(items[i].text));
     }
     if (count > VisibleRows()) {
         // Scroll position.
