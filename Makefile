@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: all deps configure build run check bench screenshots tsan clean
+.PHONY: all deps configure build run check bench screenshots demo-update tsan clean
 
 all: build
 
@@ -43,6 +43,12 @@ screenshots: build
 	rm -rf $(BUILD)/shots-1600 && mkdir -p $(BUILD)/shots-1600
 	xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/bin/corvatt-screenshots $(BUILD)/shots-1600 --simulate=v1-wired
 	cp $(BUILD)/shots-1600/maximised.png docs/screenshots/maximised-1600x1000.png
+	xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvatt-screenshots docs/screenshots --simulate=v1-wired --updates
+	LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvatt-screenshots docs/screenshots --simulate=v1-wired --updates --prefix=zh-
+
+# The update flow on the virtual mouse against a loopback server with a newer program and firmware.
+demo-update: build
+	bash scripts/demo-update.sh $(BUILD) $(ARGS)
 
 bench: build
 	cmake --build $(BUILD) --target benches -j $(JOBS)

@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   libhidapi-dev libudev-dev
+  libxi-dev libx11-dev
   libminizip-dev zlib1g-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev openssl curl
   libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-utils clang-format python3

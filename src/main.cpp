@@ -9,13 +9,17 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "device/HidapiBackend.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
 #include "platform/LocalSingleInstance.h"
+#include "platform/Log.h"
+#include "platform/OwnWindowKeyCapture.h"
 #include "platform/PosixLauncher.h"
 #include "platform/UserLanguage.h"
+#include "platform/XInputKeyCapture.h"
 #include "platform/XdgAutostart.h"
 #include "sim/SimulatorActions.h"
 #include "sim/VirtualHidBackend.h"
@@ -32,6 +36,10 @@ int main(int argc, char** argv) {
     corvatt::ProgramServices services;
     services.folders = &folders;
     services.launcher = &launcher;
+    corvatt::CurlHttpClient::Options http_options;
+    http_options.ca_file = command_line.ca_file;
+    corvatt::CurlHttpClient http(http_options);
+    services.http = &http;
     services.user_ui_language = corvatt::UserUiLanguage(env);
     services.make_registry = [&env](const std::string& app_name) -> std::unique_ptr<corvatt::Registry> {
         return std::make_unique<corvatt::IniRegistry>(corvatt::IniRegistry::DefaultPath(env, app_name));
@@ -85,6 +93,22 @@ int main(int argc, char** argv) {
 
     corvatt::view::ViewOptions view_options;
     view_options.screenshot_path = command_line.screenshot;
+
+    // Raw keys of the whole session where the X server gives them; else the keys of our windows.
+    corvatt::Log::SetVerbosity(command_line.verbosity);
+    std::unique_ptr<corvatt::KeyCapture> key_capture;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        key_capture = corvatt::XInputKeyCapture::Open({}, !env.Has("WAYLAND_DISPLAY"));
+    }
+    if (!key_capture) {
+        auto own_window = std::make_unique<corvatt::OwnWindowKeyCapture>();
+        view_options.on_key = [keys = own_window.get()](bool pressed, unsigned scan_code, unsigned keysym) {
+            keys->OnWindowKey(pressed, scan_code, keysym);
+        };
+        key_capture = std::move(own_window);
+        corvatt::Log::Diag("key capture: only the keys typed into this program's windows");
+    }
+    services.key_capture = key_capture.get();
     corvatt::view::QtHost host(view_options);
     services.host = &host;
 

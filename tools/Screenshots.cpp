@@ -18,6 +18,7 @@
 #include "app/Startup.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/DPIControl.h"
+#include "common/ui/MComboBox.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/Manager.h"
@@ -28,10 +29,14 @@
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
 #include "platform/MemoryAutostart.h"
+#include "platform/MemoryHttpClient.h"
 #include "platform/MemorySingleInstance.h"
 #include "platform/PosixLauncher.h"
 #include "platform/UserLanguage.h"
 #include "sim/VirtualHidBackend.h"
+#include "update/UpdateContext.h"
+#include "update/UpdateProcessDlg.h"
+#include "update/UpdateTipDlg.h"
 #include "view/QtHost.h"
 
 namespace {
@@ -52,8 +57,8 @@ corvatt::dui::MDialog* MainWindow() {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: corvatt-screenshots OUTPUT_FOLDER [--simulate=LIST] [--prefix=NAME] [--fit-check]\n"
-                     "       [--expect-language=ID]\n");
+                     "usage: corvatt-screenshots OUTPUT_FOLDER [--simulate=LIST] [--prefix=NAME] [--updates]\n"
+                     "       [--fit-check] [--expect-language=ID]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -63,12 +68,14 @@ int main(int argc, char** argv) {
     // text as tool tip); --expect-language: the first start must pick this language.
     bool fit_check = false;
     int expect_language = 0;
+    bool updates = false;  // only the update pictures, with a web that offers newer versions
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--simulate=", 0) == 0) simulate = arg.substr(11);
         if (arg.rfind("--prefix=", 0) == 0) prefix = arg.substr(9);
         if (arg == "--fit-check") fit_check = true;
         if (arg.rfind("--expect-language=", 0) == 0) expect_language = std::atoi(arg.c_str() + 18);
+        if (arg == "--updates") updates = true;
     }
     std::filesystem::create_directories(out);
 
@@ -108,6 +115,12 @@ int main(int argc, char** argv) {
     services.make_instance = [&bus](const std::string&) -> std::unique_ptr<corvatt::SingleInstance> {
         return std::make_unique<corvatt::MemorySingleInstance>(bus);
     };
+
+    // The shipped update address, answering with a newer program and firmware.
+    corvatt::MemoryHttpClient web;
+    web.Put("https://update.corvatt.example.org/version", "1.0.2");
+    web.Put("https://update.corvatt.example.org/firmware/corvatt_v1//mouse/version", "103");
+    if (updates) services.http = &web;
 
     QApplication application(argc, argv);
     corvatt::view::QtHost host;
@@ -167,6 +180,16 @@ int main(int argc, char** argv) {
         if (auto* window = MainWindow()) window->GetControl<corvatt::dui::MTabCtrl>(48)->UserSelect(index);
     };
 
+    // Picks the lighting mode from the mode list, as the user does.
+    auto choose_light_mode = [](int mode) {
+        auto* window = MainWindow();
+        if (!window) return;
+        auto* list = window->GetControl<corvatt::dui::MComboBox>(197);
+        for (int i = 0; list && i < list->GetItemCount(); ++i) {
+            if (list->GetItemData(i) == mode) list->ChooseItem(i);
+        }
+    };
+
     auto main_window = [] { return dynamic_cast<corvatt::DeviceMainDlg*>(MainWindow()); };
     auto online_count = [&] {
         auto* window = main_window();
@@ -215,7 +238,13 @@ int main(int argc, char** argv) {
              }
          }},
         {200, [] { return corvatt::dui::Manager::Instance().FindWindows("PaletteDlg", "PaletteDlg").empty(); },
-         [&] { select_tab(5); }},
+         [&] { select_tab(4); }},
+        // The lighting page with breathing (seven colour slots), then steady (one colour).
+        {300, nullptr, [&] { choose_light_mode(2); }},
+        {500, nullptr, [&] { shot("lighting-page-mode2"); }},
+        {0, nullptr, [&] { choose_light_mode(3); }},
+        {500, nullptr, [&] { shot("lighting-page-mode3"); }},
+        {0, nullptr, [&] { select_tab(5); }},
         {500, nullptr, [&] { shot("information-page"); }},
         {0, nullptr,
          [&] {
@@ -255,6 +284,69 @@ int main(int argc, char** argv) {
          }},
     };
     steps.insert(steps.end(), last.begin(), last.end());
+
+    // The update pictures. Both questions come at start: the firmware check ends the first
+    // refresh and the program's check follows it; each box is told by its caption.
+    auto box = [](int caption) -> corvatt::dui::MWindow* {
+        for (auto* window : corvatt::dui::Manager::Instance().FindWindows("MWindow", "MessageBox")) {
+            if (window->GetDisplayTitle() == corvatt::GetLanguageText(caption)) return window;
+        }
+        return nullptr;
+    };
+    auto shot_of = [&](const std::string& name, corvatt::dui::MWindow* window) {
+        const std::string path = out + "/" + prefix + name + ".png";
+        if (window && host.SaveScreenshot(path, window)) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "corvatt-screenshots: could not save %s\n", path.c_str());
+            ++failures;
+        }
+    };
+    auto close = [](corvatt::dui::MWindow* window) {
+        if (window) window->PostMessage(corvatt::dui::WM_CLOSE, 0, 0);
+    };
+    // The progress dialogs as the downloads show them half-way.
+    std::unique_ptr<corvatt::UpdateProcessDlg> download;
+    std::unique_ptr<corvatt::UpdateTipDlg> upgrade;
+    using corvatt::GetLanguageText;
+    if (updates) {
+        steps = {
+            {800, [&] { return box(corvatt::kTextSoftwareUpdate) != nullptr; },
+             [&] { shot_of("update-question", box(corvatt::kTextSoftwareUpdate)); }},
+            {0, nullptr, [&] { close(box(corvatt::kTextSoftwareUpdate)); }},
+            {300, [&] { return box(corvatt::kTextFirmware) != nullptr; },
+             [&] { shot_of("firmware-question", box(corvatt::kTextFirmware)); }},
+            {0, nullptr, [&] { close(box(corvatt::kTextFirmware)); }},
+            {300, nullptr,
+             [&] {
+                 download = std::make_unique<corvatt::UpdateProcessDlg>(GetLanguageText(corvatt::kTextDownloading));
+                 download->CreateOver(main_window(), GetLanguageText(corvatt::kTextSoftwareUpdate));
+                 download->SetDownloadProgress(64);
+                 download->ShowWindow(corvatt::dui::SW_SHOW);
+             }},
+            {500, nullptr,
+             [&] {
+                 shot_of("update-download", download.get());
+                 download->DestroyWindow();
+             }},
+            {0, nullptr,
+             [&] {
+                 upgrade = std::make_unique<corvatt::UpdateTipDlg>(GetLanguageText(corvatt::kTextUpgradeWarning));
+                 upgrade->CreateOver(main_window(), GetLanguageText(corvatt::kTextFirmware));
+                 upgrade->SetUpgradeProgress(55, GetLanguageText(corvatt::kTextUpgrading));
+                 upgrade->ShowWindow(corvatt::dui::SW_SHOW);
+             }},
+            {500, nullptr,
+             [&] {
+                 shot_of("firmware-upgrade", upgrade.get());
+                 upgrade->DestroyWindow();
+             }},
+            {0, nullptr,
+             [&] {
+                 if (auto* window = main_window()) window->EndModal(1);
+             }},
+        };
+    }
 
     // Each step waits for its condition and then for its settling time after the step before;
     // a condition that does not come within 15 s ends the run as a failure.

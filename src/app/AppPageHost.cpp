@@ -2,7 +2,9 @@
 
 #include "app/CUIMessageBox.h"
 #include "app/DeviceMainDlg.h"
+#include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
+#include "common/ui/Manager.h"
 #include "lang/Language.h"
 #include "session/DeviceSession.h"
 
@@ -23,6 +25,11 @@ int AppPageHost::ShowMessage(const std::string& text, const std::string& caption
     return corvatt::ShowMessage(text, &m_window, caption, style);
 }
 
+bool AppPageHost::ChooseFile(const dui::FileDialogRequest& request, std::string& path) {
+    dui::Host* host = dui::Manager::Instance().GetHost();
+    return host != nullptr && host->RunFileDialog(m_window, request, path);
+}
+
 void AppPageHost::SetDesignRect(dui::MControl* control, dui::Rect design) {
     m_window.Layout().SetDesignRect(control, design);
 }
@@ -31,9 +38,15 @@ bool AppPageHost::RegisterTask(DeviceTask task, std::function<void()> step) {
     return m_session.RegisterTask(task, std::move(step));
 }
 
+void AppPageHost::SetLightMode(int mode) { m_session.State().light_mode = mode; }
+
 void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }
+
+void AppPageHost::StartKeyCapture(Page& page, int capture_mode) { m_window.KeyRouter().Start(page, capture_mode); }
+void AppPageHost::StopKeyCapture() { m_window.KeyRouter().Stop(); }
+bool AppPageHost::KeyCaptureSeesOtherPrograms() const { return m_window.KeyRouter().SeesOtherPrograms(); }
 
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 

@@ -29,9 +29,14 @@ public:
     double LayoutScale() const override;
     std::string LanguageText(int text_id) const override;
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
+    bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) override;
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
+    void SetLightMode(int mode) override;
+    void StartKeyCapture(Page& page, int capture_mode) override;
+    void StopKeyCapture() override;
+    bool KeyCaptureSeesOtherPrograms() const override;
 
     int ReadRegistryInt(std::string_view name) override;
     bool WriteRegistryInt(std::string_view name, int value) override;
@@ -41,8 +46,7 @@ public:
     Autostart* AutostartEntry() override;
     std::string ExecutablePath() const override;
     bool IsDeviceConnected() override;
-    // The version check has no worker step yet.
-    bool CanCheckForUpdates() const override { return false; }
+    bool CanCheckForUpdates() const override { return true; }
     void CloseSettingsPage() override;
 
 private:

@@ -70,6 +70,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.install_dir = value;
         } else if (value_of(i, "--data-dir", value)) {
             cl.data_dir = value;
+        } else if (value_of(i, "--ca-file", value)) {
+            cl.ca_file = value;
         } else if (value_of(i, "--screenshot", value)) {
             cl.screenshot = value;
         } else if (value_of(i, "--exit-after", value)) {

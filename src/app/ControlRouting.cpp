@@ -5,6 +5,7 @@
 
 #include "pages/ButtonPage.h"
 #include "pages/InformationPage.h"
+#include "pages/LightingPage.h"
 #include "pages/PerformancePage.h"
 #include "pages/SettingsPage.h"
 
@@ -21,7 +22,10 @@ PageRoute RouteControl(int id, int event) {
     using P = PerformancePage;
     if (In(id, {P::kDpiStages, P::kDpiSlider, P::kResponseTime})) return PageRoute::kDpi;
     if (In(id, {156, 166, 178, 184, 187})) return PageRoute::kMacros;
-    if (In(id, {204, 207, 226, 231, 232, 233})) return PageRoute::kLighting;
+    if (In(id, {LightingPage::kBrightnessSlider, LightingPage::kSpeedSlider, LightingPage::kPalette,
+                LightingPage::kRedField, LightingPage::kGreenField, LightingPage::kBlueField})) {
+        return PageRoute::kLighting;
+    }
 
     if (event != 2) return PageRoute::kNone;
     if (In(id,
@@ -36,7 +40,11 @@ PageRoute RouteControl(int id, int event) {
     if (In(id, {157, 158, 167, 168, 169, 172, 174, 175, 176, 181, 182, 183, 186, 188, 190, 191})) {
         return PageRoute::kMacros;
     }
-    if (In(id, {197, 201}) || (id >= 209 && id <= 216)) return PageRoute::kLighting;
+    using L = LightingPage;
+    if (In(id, {L::kModeList, L::kReset}) || (id >= L::kFirstPreset && id <= L::kLastPreset) ||
+        (id >= L::kFirstSlot && id <= L::kLastSlot)) {
+        return PageRoute::kLighting;
+    }
     using S = SettingsPage;
     if (In(id, {S::kHeaderFactoryReset, S::kInfoFactoryReset, S::kFactoryReset, S::kBack, S::kCheckUpdate, S::kLanguage,
                 S::kAutostart, S::kStartMinimised, S::kCloseToTray, S::kCloseExits})) {

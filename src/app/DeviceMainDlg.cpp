@@ -7,6 +7,7 @@
 #include "app/CUIMessageBox.h"
 #include "app/ControlRouting.h"
 #include "app/DPIMsgDlg.h"
+#include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
 #include "app/MainWindowAnchors.h"
 #include "app/MainWindowIds.h"
@@ -30,12 +31,14 @@
 #include "lang/Language.h"
 #include "pages/ButtonPage.h"
 #include "pages/InformationPage.h"
+#include "pages/LightingPage.h"
 #include "pages/PageLabel.h"
 #include "pages/PerformancePage.h"
 #include "pages/SettingsPage.h"
 #include "platform/Launcher.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "update/UpdateFeature.h"
 
 namespace corvatt {
 
@@ -91,7 +94,19 @@ DeviceMainDlg::DeviceMainDlg(Context context) : m_context(std::move(context)) {
     DeviceSession::Settings settings{m_context.registry, m_app_key, m_context.install_folder, m_context.data_folder};
     m_session = std::make_unique<DeviceSession>(*m_context.devices, *m_context.store, *m_presenter, settings);
     m_page_host = std::make_unique<AppPageHost>(*this, *m_session, m_app_key);
+    m_key_router = std::make_unique<KeyCaptureRouter>(m_context.key_capture, [this](uintptr_t wparam, intptr_t lparam) {
+        return PostMessage(dui::WM_INPUT, wparam, lparam);
+    });
+    m_update_context.devices = m_context.devices;
+    m_update_context.http = m_context.http;
+    m_update_context.launcher = m_context.launcher;
+    m_update_context.downloader = &m_downloader;
+    m_update_context.data_folder = m_context.data_folder;
+    // The installer took over: the program ends as through message 1691.
+    m_update_context.end_program = [this] { PostMessage(kMsgExit, 0, kExitParam); };
 }
+
+PageHost& DeviceMainDlg::Host() { return *m_page_host; }
 
 DeviceMainDlg::~DeviceMainDlg() {
     DestroyWindow();
@@ -189,8 +204,10 @@ void DeviceMainDlg::InitUI() {
     // Every page and feature: one line each.
     AddPage<ButtonPage>(*m_page_host);
     AddPage<PerformancePage>(*m_page_host);
+    AddPage<LightingPage>(*m_page_host);
     AddPage<InformationPage>(*m_page_host);
     m_settings_page = &AddPage<SettingsPage>(*m_page_host);
+    AddPage<UpdateFeature>(*m_page_host, m_update_context);
 }
 
 void DeviceMainDlg::CreateHomePage() {
@@ -240,6 +257,8 @@ bool DeviceMainDlg::OnInitDialog() {
     // 5, 6. The catalogue fills the device list and the supported ids; device events follow.
     m_session->LoadCatalog(m_context.install_folder_no_slash + "/config.xml", manager.GetSkinRoot() + "device/");
     FillDeviceList();
+    m_update_context.installed_version = m_session->Catalog().Software().version;
+    m_update_context.upgrade_url = m_session->Catalog().Software().upgrade_url;
     if (m_context.connect_device_events) {
         m_disconnect_events = m_context.connect_device_events([this](int event, std::string path) {
             m_session->PushDeviceChange(event, std::move(path));
@@ -358,8 +377,8 @@ int DeviceMainDlg::OnWindowCommand(int id) {
             return 1;
         default: break;
     }
-    // The keyboard panel's keys and the lighting page's colour slots have nothing to do yet.
-    return (id >= 94 && id <= 97) || (id >= 218 && id <= 224) ? 1 : 0;
+    // The keyboard panel's keys have nothing to do yet.
+    return id >= 94 && id <= 97 ? 1 : 0;
 }
 
 void DeviceMainDlg::OnTabSwitch(int index) {
@@ -491,6 +510,7 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
                 return 0;
             }
             break;
+        case dui::WM_INPUT: m_key_router->OnInput(wparam, lparam); return 1;
         case dui::WM_DEVICECHANGE: m_session->HandleDeviceChange(wparam); return 0;
         case kMsgFirstView:
             if (m_context.open_device) {
@@ -547,6 +567,7 @@ void DeviceMainDlg::OnTimer(unsigned id) {
 
 void DeviceMainDlg::DestroyWindow() {
     if (!IsCreated()) return;
+    m_key_router->Stop();
     m_session->Stop();
     if (m_disconnect_events) {
         m_disconnect_events();

@@ -17,6 +17,8 @@
 #include "pages/Page.h"
 #include "platform/SimulatorAction.h"
 #include "session/DeviceSession.h"
+#include "update/UpdateContext.h"
+#include "update/WebOperations.h"
 
 namespace corvatt {
 
@@ -26,6 +28,10 @@ class ConfigStore;
 class DeviceManager;
 class DPIMsgDlg;
 class HidBackend;
+class KeyCapture;
+class KeyCaptureRouter;
+class PageHost;
+class HttpClient;
 class Launcher;
 class Registry;
 class SaveWaitDlg;
@@ -43,8 +49,8 @@ public:
     static constexpr unsigned kMsgTray = 1690;
     static constexpr unsigned kMsgExit = 1691;
     static constexpr intptr_t kExitParam = 610;
-    static constexpr unsigned kMsgUpdateNotice = 1692;
-    static constexpr unsigned kMsgDownloadProgress = 1694;
+    static constexpr unsigned kMsgUpdateNotice = corvatt::kMsgUpdateNotice;
+    static constexpr unsigned kMsgDownloadProgress = corvatt::kMsgDownloadProgress;
     static constexpr unsigned kMsgProfileResult = 1705;
     static constexpr unsigned kMsgLanguage = 2022;
     // A later start of the program asks this one to come forward (our own message).
@@ -66,6 +72,7 @@ public:
         ConfigStore* store = nullptr;      // required
         Registry* registry = nullptr;
         Launcher* launcher = nullptr;
+        HttpClient* http = nullptr;           // none: the update checks find nothing
         std::string install_folder;           // with trailing "/"
         std::string install_folder_no_slash;  // for config.xml
         std::string data_folder;              // with trailing "/"
@@ -81,6 +88,8 @@ public:
         using DeviceEventHandler = std::function<void(int event, std::string path)>;
         std::function<std::function<void()>(DeviceEventHandler)> connect_device_events;
         std::vector<SimulatorAction> simulator_actions;
+        // The key-capture service (none: captures receive nothing).
+        KeyCapture* key_capture = nullptr;
     };
 
     explicit DeviceMainDlg(Context context);
@@ -118,6 +127,9 @@ public:
     WindowLayout& Layout() { return m_layout; }
     int ReadRegistryInt(std::string_view name) { return m_session->ReadRegistryInt(name); }
     const Context& GetContext() const { return m_context; }
+    // The active key capture and its mode; WM_INPUT goes through it.
+    KeyCaptureRouter& KeyRouter() { return *m_key_router; }
+    PageHost& Host();
 
 protected:
     intptr_t OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t lparam, bool& handled) override;
@@ -154,6 +166,9 @@ private:
     std::unique_ptr<SessionPresenter> m_presenter;
     std::unique_ptr<DeviceSession> m_session;
     std::unique_ptr<AppPageHost> m_page_host;
+    std::unique_ptr<KeyCaptureRouter> m_key_router;
+    Downloader m_downloader;
+    UpdateContext m_update_context;
     std::vector<std::unique_ptr<Page>> m_pages;
     SettingsPage* m_settings_page = nullptr;
     WindowLayout m_layout{kDesignWidth, kDesignHeight};

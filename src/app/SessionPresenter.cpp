@@ -94,6 +94,10 @@ void SessionPresenter::ReceiverVersionRead(const std::string& version) {
     for (const auto& page : m_window.Pages()) page->ShowReceiverVersion(version);
 }
 
+void SessionPresenter::FirmwareVersionsChanged() {
+    for (const auto& page : m_window.Pages()) page->ShowFirmwareVersions();
+}
+
 void SessionPresenter::LinkChanged(const LinkEvent& link) {
     m_window.ClosePopups();
     auto* list = m_window.GetControl<dui::CDeviceList>(kDeviceList);

@@ -20,6 +20,7 @@ public:
     void InformationRead(int device_type, const DeviceInfoValues& info) override;
     void BatteryChanged(const BatteryEvent& battery) override;
     void ReceiverVersionRead(const std::string& version) override;
+    void FirmwareVersionsChanged() override;
     void LinkChanged(const LinkEvent& link) override;
     void LinkFailed(const LinkFailureEvent& failure) override;
     void ProfileChanged(int profile) override;

@@ -183,12 +183,14 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     context.store = &ConfigStore::Instance();
     context.registry = registry.get();
     context.launcher = services.launcher;
+    context.http = services.http;
     context.install_folder = folders.InstallFolder();
     context.install_folder_no_slash = folders.InstallFolderNoSlash();
     context.data_folder = data_folder;
     context.backends = services.backends;
     context.connect_device_events = services.connect_device_events;
     context.simulator_actions = services.simulator_actions;
+    context.key_capture = services.key_capture;
     context.exit_after_ms = command_line.exit_after_ms;
     context.open_device = command_line.open_device;
     for (const auto& [id, installed] : config.available_languages) {

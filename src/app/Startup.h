@@ -14,7 +14,9 @@ namespace corvatt {
 
 class Autostart;
 class Folders;
+class KeyCapture;
 class HidBackend;
+class HttpClient;
 class Launcher;
 class Registry;
 class SingleInstance;
@@ -43,6 +45,7 @@ struct ScreenFigures {
 struct ProgramServices {
     Folders* folders = nullptr;
     Launcher* launcher = nullptr;
+    HttpClient* http = nullptr;
     dui::Host* host = nullptr;
     // Made once the application name is known.
     std::function<std::unique_ptr<Registry>(const std::string& app_name)> make_registry;
@@ -60,6 +63,8 @@ struct ProgramServices {
     int quit_wait_ms = 5000;
     // Tray menu entries that drive the virtual devices.
     std::vector<SimulatorAction> simulator_actions;
+    // Raw keyboard input for the macro recorder and the key fields (none: they capture nothing).
+    KeyCapture* key_capture = nullptr;
 };
 
 // Start-up, the main window's modal loop and the orderly shutdown. Returns the exit code:

@@ -54,7 +54,7 @@ void InformationPage::CreateControls(dui::MControl* layout) {
         made->SetTextId(text_id);
         return made;
     };
-    // The firmware checks have no worker step yet: the buttons are there but cannot be used.
+    // Usable once a device's firmware version is shown.
     button(kReceiverCheck, {920, 200, 1120, 240}, kTextCheck)->SetEnabled(false);
     button(kMouseCheck, {920, 290, 1120, 330}, kTextCheck)->SetEnabled(false);
     button(kFactoryReset, {kLeft, 470, kLeft + 260, 510}, kTextFactory);

@@ -24,10 +24,10 @@ public:
 
     explicit InformationPage(PageHost& host) : m_host(host) {}
 
-    PageRoute Route() const override { return PageRoute::kFirmware; }
+    // The check buttons belong to the firmware feature.
+    PageRoute Route() const override { return PageRoute::kNone; }
     int LayoutId() const override { return kLayout; }
     void CreateControls(dui::MControl* layout) override;
-    // The firmware checks have no worker step yet.
     int OnPageMessage(int, int, intptr_t) override { return 0; }
     // "<text 551>: 1.05" for "105", and the firmware status line.
     void ShowReceiverVersion(const std::string& version) override;

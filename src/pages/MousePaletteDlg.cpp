@@ -1,8 +1,5 @@
 #include "pages/MousePaletteDlg.h"
 
-#include <algorithm>
-
-#include "common/text/Text.h"
 #include "common/ui/CArea.h"
 #include "common/ui/CColorButton.h"
 #include "common/ui/CImageButton.h"
@@ -12,6 +9,7 @@
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "pages/ColourFields.h"
 
 namespace corvatt {
 
@@ -21,7 +19,6 @@ constexpr const char* kPresetGroup = "DEFAULTCOLOR";
 constexpr std::uint32_t kPresets[8] = {0x0000FF, 0xFF0000, 0x00FF00, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFF00FF, 0xFFFFFF};
 constexpr const char* kFieldLabels[3] = {"R:", "G:", "B:"};
 constexpr const char* kFieldTexts[3] = {"255", "5", "5"};
-constexpr int kFieldMax = 255;
 
 }  // namespace
 
@@ -77,11 +74,7 @@ void MousePaletteDlg::InitUI() {
 
 void MousePaletteDlg::ShowColour(bool palette) {
     const std::uint32_t colour = GetColor();
-    const int parts[3] = {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                          static_cast<int>((colour >> 16) & 0xFF)};
-    for (int i = 0; i < 3; ++i) {
-        if (auto* field = GetControl<dui::MEdit>(kRedField + i)) field->SetText(text::Format("%d", parts[i]));
-    }
+    ShowColourInFields(*this, kRedField, colour);
     if (palette) {
         if (auto* control = GetControl<dui::MPalette>(kPalette)) control->SetSelectColor(colour);
     }
@@ -91,17 +84,8 @@ void MousePaletteDlg::ShowColour(bool palette) {
 void MousePaletteDlg::OnFieldChanged(int id) {
     auto* field = GetControl<dui::MEdit>(id);
     if (field == nullptr) return;
-    const std::string typed = field->GetEditText();
-    const std::string clamped = text::Format("%d", std::clamp(text::ToInt(typed), 0, kFieldMax));
-    if (clamped != typed) field->SetText(clamped);
-
-    int parts[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        if (auto* part = GetControl<dui::MEdit>(kRedField + i)) {
-            parts[i] = std::clamp(text::ToInt(part->GetEditText()), 0, kFieldMax);
-        }
-    }
-    const std::uint32_t colour = static_cast<std::uint32_t>(parts[0] + parts[1] * 0x100 + parts[2] * 0x10000);
+    ClampColourField(*field);
+    const std::uint32_t colour = ColourFromFields(*this, kRedField);
     SetColor(colour);
     if (auto* palette = GetControl<dui::MPalette>(kPalette)) palette->SetSelectColor(colour);
     if (auto* preview = GetControl<dui::CArea>(kPreview)) preview->SetTransparent(colour);

@@ -48,6 +48,8 @@ public:
     // The device information was read; the receiver's firmware version was read.
     virtual void ShowInformation(const DeviceInfoValues& info) { (void)info; }
     virtual void ShowReceiverVersion(const std::string& version) { (void)version; }
+    // The device information was read again: the firmware version lines follow it.
+    virtual void ShowFirmwareVersions() {}
     // The mouse changed its DPI state itself.
     virtual void OnDpiState(int count, int stage) {
         (void)count;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalog/DeviceDescription.h"
+#include "common/ui/Host.h"
 #include "common/ui/MControl.h"
 #include "common/ui/Types.h"
 #include "device/DeviceTask.h"
@@ -55,6 +56,13 @@ public:
         (void)style;
         return 0;
     }
+    // The file open or save dialog over the window: true with the chosen path, false when the
+    // user cancelled (the save dialog has already asked before overwriting).
+    virtual bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) {
+        (void)request;
+        (void)path;
+        return false;
+    }
     // A new design rectangle for a control the page made (the window scales it).
     virtual void SetDesignRect(dui::MControl* control, dui::Rect design) { control->SetRect(design); }
     // Runs step on the worker for the task's code.
@@ -63,6 +71,9 @@ public:
         (void)step;
         return false;
     }
+
+    // The lighting page's current mode: the mode the lighting report sends.
+    virtual void SetLightMode(int mode) { (void)mode; }
 
     // The macro library changed (a macro added, deleted, renamed or imported): every page
     // reloads its macro lists (Page::Reload with SettingsScope::kMacros).

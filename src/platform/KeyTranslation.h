@@ -46,5 +46,8 @@ CapturedKey TranslateRawKey(const RawKeyPacket& packet, const std::function<bool
 // The English name of a key as the system gives it for (scan code | 0x100 when extended),
 // empty when the key has none.
 std::string KeyNameOfScanCode(unsigned scan_code_with_extended_bit);
+// The scan code of a virtual-key code in the United States layout (without the E0 prefix), 0
+// when the key has none.
+unsigned ScanCodeOfVirtualKey(uint32_t vkey);
 
 }  // namespace corvatt

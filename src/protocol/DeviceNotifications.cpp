@@ -56,8 +56,9 @@ void DeviceNotifications::OnReceiverStatus(const std::uint8_t* report, int devic
         m_events.LinkChanged(link);
         m_devices.SetOnlineState(device_type, mode, 1);
         m_events.SettingsReloaded(SettingsScope::kAll);
-        m_tasks.ReadDeviceInfoAgain();
+        const bool read = m_tasks.ReadDeviceInfoAgain();
         m_events.SettingsReloaded(SettingsScope::kAll);
+        if (read) m_events.FirmwareVersionsChanged();
     } else {
         m_devices.SetOnlineState(device_type, 1, 0);
         m_devices.PollReceiverStatus();

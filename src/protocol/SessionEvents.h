@@ -79,6 +79,8 @@ public:
     virtual void BatteryChanged(const BatteryEvent& battery) { (void)battery; }
     // The receiver's firmware version, "%X%02X" of its reply (e.g. "105").
     virtual void ReceiverVersionRead(const std::string& version) { (void)version; }
+    // The device information was read again: the firmware version lines follow it.
+    virtual void FirmwareVersionsChanged() {}
     virtual void LinkChanged(const LinkEvent& link) { (void)link; }
     virtual void LinkFailed(const LinkFailureEvent& failure) { (void)failure; }
     virtual void ProfileChanged(int profile) { (void)profile; }

@@ -184,7 +184,11 @@ void DeviceSession::RefreshSequence(std::chrono::milliseconds pause) {
     if (m_devices.GetConnectionKind() == -1) return;
     EnsureProfiles();
     m_events.SettingsReloaded(SettingsScope::kAll);
-    if (m_protocol->ReadDeviceInfo()) m_events.SettingsReloaded(SettingsScope::kAll);
+    if (!m_protocol->ReadDeviceInfo()) return;
+    m_events.SettingsReloaded(SettingsScope::kAll);
+    m_events.FirmwareVersionsChanged();
+    // The firmware check (when a feature registered it) ends every full refresh.
+    m_dispatcher.Run(ToCode(DeviceTask::kFirmwareVersionCheck));
 }
 
 void DeviceSession::RemovalSequence() {
@@ -192,13 +196,17 @@ void DeviceSession::RemovalSequence() {
     m_state.ClearLinkState();
     RefreshDeviceList();
     if (m_devices.GetConnectionKind() == -1) return;
-    if (m_protocol->ReadDeviceInfo()) m_events.SettingsReloaded(SettingsScope::kAll);
+    if (!m_protocol->ReadDeviceInfo()) return;
+    m_events.SettingsReloaded(SettingsScope::kAll);
+    m_events.FirmwareVersionsChanged();
 }
 
 void DeviceSession::ReReadSequence() {
     EnsureProfiles();
     m_events.SettingsReloaded(SettingsScope::kAll);
-    if (m_protocol->ReadDeviceInfo()) m_events.SettingsReloaded(SettingsScope::kAll);
+    if (!m_protocol->ReadDeviceInfo()) return;
+    m_events.SettingsReloaded(SettingsScope::kAll);
+    m_events.FirmwareVersionsChanged();
 }
 
 void DeviceSession::FactoryReset() {

@@ -38,6 +38,7 @@ struct SimDevice {
     std::deque<Pending> notifications;  // unsolicited reports
     std::uint32_t garbage_seed = 0x2545F491u;
     std::vector<std::string> paths;
+    int unplug_after_upgrade_writes = -1;
 };
 
 std::string Upper(std::string text) {
@@ -137,6 +138,41 @@ struct VirtualHidBackend::Core {
         cv.notify_all();
     }
 
+    // A request on the protocol interface: the reply, as the fault in force lets it come.
+    void WriteRequest(SimDevice& device, const std::uint8_t* data, std::size_t len,
+                      std::vector<std::pair<int, std::string>>& events) {
+        std::optional<VirtualMouse::Report> reply = device.mouse->HandleRequest(data + 1, len - 1);
+        if (!reply) {
+            return;
+        }
+        FaultSpec& fault = device.fault;
+        const SimFault kind = fault.kind;
+        const int delay_ms = fault.delay_ms;
+        if (kind != SimFault::kNone && fault.count > 0 && --fault.count == 0) {
+            fault = FaultSpec{};
+        }
+        switch (kind) {
+            case SimFault::kNone: Queue(device, device.replies, *reply, 0); break;
+            case SimFault::kNoReply: break;
+            case SimFault::kLateReply: Queue(device, device.replies, *reply, delay_ms); break;
+            case SimFault::kBusyReply:
+                (*reply)[1] = 0x01;
+                Queue(device, device.replies, *reply, 0);
+                break;
+            case SimFault::kGarbage: {
+                VirtualMouse::Report junk{};
+                for (std::uint8_t& b : junk) {
+                    device.garbage_seed = device.garbage_seed * 1664525u + 1013904223u;
+                    b = static_cast<std::uint8_t>(device.garbage_seed >> 24);
+                }
+                junk[1] |= 0x80;
+                Queue(device, device.replies, junk, 0);
+                break;
+            }
+            case SimFault::kUnplugDuringExchange: events = Remove(device); break;
+        }
+    }
+
     int Write(int id, int interface_number, const std::uint8_t* data, std::size_t len) {
         std::vector<std::pair<int, std::string>> events;
         int result = static_cast<int>(len);
@@ -150,40 +186,17 @@ struct VirtualHidBackend::Core {
             if (interface_number == kUpgradeInterface) {
                 ++state.upgrade_writes;
                 state.last_upgrade_report.assign(data, data + len);
-                return result;
-            }
-            if (interface_number != kProtocolInterface || data[0] != 0) {
-                return result;  // taken and ignored
-            }
-            std::optional<VirtualMouse::Report> reply = device->mouse->HandleRequest(data + 1, len - 1);
-            if (!reply) {
-                return result;
-            }
-            FaultSpec& fault = device->fault;
-            const SimFault kind = fault.kind;
-            const int delay_ms = fault.delay_ms;
-            if (kind != SimFault::kNone && fault.count > 0 && --fault.count == 0) {
-                fault = FaultSpec{};
-            }
-            switch (kind) {
-                case SimFault::kNone: Queue(*device, device->replies, *reply, 0); break;
-                case SimFault::kNoReply: break;
-                case SimFault::kLateReply: Queue(*device, device->replies, *reply, delay_ms); break;
-                case SimFault::kBusyReply:
-                    (*reply)[1] = 0x01;
-                    Queue(*device, device->replies, *reply, 0);
-                    break;
-                case SimFault::kGarbage: {
-                    VirtualMouse::Report junk{};
-                    for (std::uint8_t& b : junk) {
-                        device->garbage_seed = device->garbage_seed * 1664525u + 1013904223u;
-                        b = static_cast<std::uint8_t>(device->garbage_seed >> 24);
-                    }
-                    junk[1] |= 0x80;
-                    Queue(*device, device->replies, junk, 0);
-                    break;
+                if (device->mouse->HandleUpgradePacket(data, len)) {
+                    // The new firmware starts: the device leaves and comes back with its new
+                    // release number.
+                    events = Remove(*device);
+                    device->plugged = true;
+                    for (const std::string& path : device->paths) events.emplace_back(0x8000, path);
+                } else if (device->unplug_after_upgrade_writes > 0 && --device->unplug_after_upgrade_writes == 0) {
+                    events = Remove(*device);
                 }
-                case SimFault::kUnplugDuringExchange: events = Remove(*device); break;
+            } else if (interface_number == kProtocolInterface && data[0] == 0) {
+                WriteRequest(*device, data, len, events);
             }
         }
         Post(events);
@@ -348,7 +361,7 @@ std::vector<HidDeviceInfo> VirtualHidBackend::Enumerate() {
             info.path = device->paths[i];
             info.vendor_id = device->model->vendor_id;
             info.product_id = device->model->product_id;
-            info.release_number = device->model->release_number;
+            info.release_number = device->mouse->State().release_number;
             info.usage_page = kUsages[i].usage_page;
             info.usage = kUsages[i].usage;
             info.interface_number = i;
@@ -491,6 +504,14 @@ bool VirtualHidBackend::InjectFault(int id, FaultSpec fault) {
         return false;
     }
     device->fault = fault;
+    return true;
+}
+
+bool VirtualHidBackend::UnplugAfterUpgradeWrites(int id, int writes) {
+    std::lock_guard lock(m_core->mutex);
+    SimDevice* device = m_core->Find(id);
+    if (device == nullptr) return false;
+    device->unplug_after_upgrade_writes = writes;
     return true;
 }
 

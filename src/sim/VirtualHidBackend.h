@@ -78,6 +78,8 @@ public:
     bool SetBattery(int id, std::uint8_t battery_a, std::uint8_t battery_b);
     bool InjectFault(int id, FaultSpec fault);
     bool ClearFault(int id);
+    // The device goes away right after taking that many more packets on its upgrade interface.
+    bool UnplugAfterUpgradeWrites(int id, int writes);
     // The mouse's DPI button: sends 0xC2 with the selected stage (0-based) in the
     // high and the number of stages in the low four bits of byte 1.
     bool SendDpiState(int id, int stage, int count);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/Crc16.h"
+
 namespace corvatt {
 namespace {
 
@@ -203,6 +205,7 @@ void VirtualSettings::RestoreLighting() {
 
 VirtualMouse::VirtualMouse(const VirtualModel& model) {
     m_state.identity = model.identity;
+    m_state.release_number = model.release_number;
     m_state.sensor_code = model.sensor_code;
     m_state.rate_capability = model.rate_capability;
     m_state.is_receiver = model.mode == 1;
@@ -302,6 +305,54 @@ VirtualMouse::Report VirtualMouse::ReceiverStatus() const {
     report[2] = m_state.mouse_on ? m_state.battery_a : 0;
     report[3] = m_state.mouse_on ? m_state.battery_b : 0;
     return report;
+}
+
+bool VirtualMouse::HandleUpgradePacket(const std::uint8_t* data, std::size_t len) {
+    VirtualMouseState& s = m_state;
+    auto refuse = [&s](std::string why) {
+        if (!s.upgrade_broken) s.upgrade_error = std::move(why);
+        s.upgrade_broken = true;
+        return false;
+    };
+    if (len < 64 || data[0] != 0x05 || data[1] != 0x02) return refuse("not an upgrade packet");
+    const std::size_t length = data[2] | (data[3] << 8);
+    const std::uint8_t* payload = data + 4;
+    if (length == 2 && payload[0] == 0x01) {
+        s.upgrade_receiving = true;
+        s.upgrade_broken = false;
+        s.upgrade_error.clear();
+        s.upgrade_next_chunk = 0;
+        s.upgrade_image.clear();
+        return false;
+    }
+    if (!s.upgrade_receiving) return refuse("no start packet");
+    if (length == 6 && payload[0] == 0x02) {
+        s.upgrade_receiving = false;
+        const std::size_t magic = sizeof(kVirtualFirmwareMagic) - 1;
+        if (!s.upgrade_broken &&
+            (s.upgrade_image.size() < magic + 2 ||
+             !std::equal(kVirtualFirmwareMagic, kVirtualFirmwareMagic + magic, s.upgrade_image.begin()))) {
+            refuse("not a firmware image");
+        }
+        if (s.upgrade_broken) {
+            ++s.upgrades_refused;
+            return false;
+        }
+        s.release_number = static_cast<std::uint16_t>(s.upgrade_image[magic] | (s.upgrade_image[magic + 1] << 8));
+        ++s.upgrades_installed;
+        return true;
+    }
+    if (length != 20 && length != 40 && length != 60) return refuse("bad packet length");
+    for (std::size_t c = 0; c < length / 20; ++c) {
+        const std::uint8_t* chunk = payload + c * 20;
+        const int number = chunk[0] | (chunk[1] << 8);
+        if (number != (s.upgrade_next_chunk & 0xFFFF)) return refuse("chunk out of order");
+        if (Crc16Modbus(chunk, 18) != (chunk[18] | (chunk[19] << 8))) return refuse("chunk CRC wrong");
+        if (s.upgrade_broken) return false;
+        s.upgrade_image.insert(s.upgrade_image.end(), chunk + 2, chunk + 18);
+        ++s.upgrade_next_chunk;
+    }
+    return false;
 }
 
 }  // namespace corvatt

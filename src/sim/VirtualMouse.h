@@ -84,7 +84,22 @@ struct VirtualMouseState {
     int lighting_resets = 0;
     int upgrade_writes = 0;
     std::vector<std::uint8_t> last_upgrade_report;
+
+    // The firmware: the release number the device enumerates with, and the upgrade interface's
+    // reception (start packet, chunks in order with their CRC, end packet).
+    std::uint16_t release_number = 0;
+    bool upgrade_receiving = false;
+    bool upgrade_broken = false;
+    int upgrade_next_chunk = 0;
+    std::vector<std::uint8_t> upgrade_image;
+    int upgrades_installed = 0;
+    int upgrades_refused = 0;
+    std::string upgrade_error;  // why the last transfer was refused
 };
+
+// Virtual firmware images start with "CVFW" and the new release number (BCD, little-endian);
+// anything after that is opaque.
+inline constexpr char kVirtualFirmwareMagic[] = "CVFW";
 
 // The device side of the report protocol on the vendor interface: a table of
 // command handlers over a state struct. The settings writes (0x02-0x09, 0x0E,
@@ -112,6 +127,10 @@ public:
     std::optional<Report> HandleRequest(const std::uint8_t* data, std::size_t len);
 
     void SetHandler(std::uint8_t command, CommandHandler handler);
+
+    // One 64-byte packet on the upgrade interface (report id first). True when it ended a whole,
+    // valid image: the device then runs the new firmware (its release number changed).
+    bool HandleUpgradePacket(const std::uint8_t* data, std::size_t len);
 
     // The reply to the information request.
     Report InformationBlock() const;

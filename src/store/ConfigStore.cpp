@@ -599,6 +599,12 @@ int ConfigStore::GetMacroRecords(int macro_id, std::vector<MacroRecord>& list) {
     return ReadList(*st, list, ReadMacroRecord);
 }
 
+int ConfigStore::GetAllMacroRecords(std::vector<MacroRecord>& list) {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    StatementUse st(*this, sql::kGetAllMacroRecords);
+    return ReadList(*st, list, ReadMacroRecord);
+}
+
 bool ConfigStore::DeleteMacroRecords(int macro_id) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     StatementUse st(*this, sql::kDeleteMacroRecords);

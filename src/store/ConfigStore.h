@@ -101,6 +101,8 @@ public:
     int AddMacroRecord(const MacroRecord& record);
     void AddMacroRecords(const std::vector<MacroRecord>& records);
     int GetMacroRecords(int macro_id, std::vector<MacroRecord>& list);
+    // The events of every macro, by macro id and then as GetMacroRecords orders them.
+    int GetAllMacroRecords(std::vector<MacroRecord>& list);
     bool DeleteMacroRecords(int macro_id);
 
     // Defaults.

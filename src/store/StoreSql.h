@@ -85,6 +85,9 @@ inline constexpr const char kAddMacroRecord[] =
     "?, ?);";
 inline constexpr const char kGetMacroRecords[] =
     "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC";
+// Every macro's events in one pass (t_macrorecord has no index on macro_id).
+inline constexpr const char kGetAllMacroRecords[] =
+    "SELECT * FROM t_macrorecord ORDER BY macro_id ASC, record_index ASC, record_id ASC";
 inline constexpr const char kInsertConfig[] = "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);";
 
 }  // namespace corvatt::sql

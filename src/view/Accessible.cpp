@@ -3,13 +3,16 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "common/ui/Manager.h"
 #include "view/ControlWidget.h"
+#include "view/EditWidget.h"
 #include "view/WindowWidget.h"
 
 namespace corvatt::view {
@@ -220,6 +223,54 @@ private:
     mutable std::vector<QAccessible::Id> m_items;
 };
 
+// An edit: what it holds, its caret and its selection are read through the text interface.
+class EditAccessible : public ControlAccessible, public QAccessibleTextInterface {
+public:
+    explicit EditAccessible(EditWidget* edit) : ControlAccessible(edit) {}
+
+    using ControlAccessible::text;
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return ControlAccessible::interface_cast(type);
+    }
+    // The field takes the focus for its line (the edit's focus proxy).
+    QStringList actionNames() const override {
+        QStringList names = ControlAccessible::actionNames();
+        if (!names.contains(setFocusAction())) names << setFocusAction();
+        return names;
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !Line()->hasSelectedText()) return;
+        *start = Line()->selectionStart();
+        *end = *start + static_cast<int>(Line()->selectedText().size());
+    }
+    int selectionCount() const override { return Line()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { Line()->deselect(); }
+    void setSelection(int, int start, int end) override { Line()->setSelection(start, end - start); }
+    int cursorPosition() const override { return Line()->cursorPosition(); }
+    void setCursorPosition(int position) override { Line()->setCursorPosition(position); }
+    QString text(int start, int end) const override {
+        const QString all = Line()->text();
+        if (end < 0 || end > all.size()) end = static_cast<int>(all.size());
+        start = std::clamp(start, 0, end);
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Line()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QLineEdit* Line() const { return static_cast<EditWidget*>(widget())->LineEdit(); }
+};
+
 // A window: a dialog named by its visible title.
 class WindowAccessible : public QAccessibleWidget {
 public:
@@ -231,6 +282,7 @@ public:
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (auto* edit = qobject_cast<EditWidget*>(object)) return new EditAccessible(edit);
     if (auto* control = qobject_cast<ControlWidget*>(object)) return new ControlAccessible(control);
     if (auto* window = qobject_cast<WindowWidget*>(object)) return new WindowAccessible(window);
     return nullptr;

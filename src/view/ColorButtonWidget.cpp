@@ -1,5 +1,6 @@
 #include "view/ColorButtonWidget.h"
 
+#include <QAccessibleActionInterface>
 #include <QPainter>
 #include <QToolTip>
 
@@ -31,6 +32,13 @@ void ColorButtonWidget::Paint(QPainter& painter) {
         painter.drawEllipse(outer);
     }
 }
+
+void ColorButtonWidget::AddAccessibleState(QAccessible::State& state) const {
+    state.checkable = true;
+    state.checked = static_cast<const dui::CColorButton&>(Control()).GetCheck();
+}
+
+QStringList ColorButtonWidget::AccessibleActions() const { return {QAccessibleActionInterface::toggleAction()}; }
 
 void HelpButtonWidget::Paint(QPainter& painter) {
     const double d = std::min(width(), height()) - 2.0;

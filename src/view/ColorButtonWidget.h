@@ -4,11 +4,16 @@
 
 namespace corvatt::view {
 
-// CColorButton: a round swatch of its colour, ringed in the accent when checked.
+// CColorButton: a round swatch of its colour, ringed in the accent when checked. One of its
+// group is checked, so a screen reader hears it as a radio button.
 class ColorButtonWidget : public ButtonWidget {
     Q_OBJECT
 public:
     using ButtonWidget::ButtonWidget;
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::RadioButton; }
+    void AddAccessibleState(QAccessible::State& state) const override;
+    QStringList AccessibleActions() const override;
 
 protected:
     void Paint(QPainter& painter) override;

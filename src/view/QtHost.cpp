@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -41,7 +44,17 @@ using dui::Manager;
 
 namespace {
 constexpr int kTrayWatchMs = 2000;
+
+// The suffix of a filter's single pattern, "xml" for "Macro (*.xml)"; empty when it has none.
+QString DefaultSuffix(const std::string& filter) {
+    const size_t open = filter.rfind("(*.");
+    const size_t close = filter.find(')', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos) return {};
+    const std::string suffix = filter.substr(open + 3, close - open - 3);
+    if (suffix.empty() || suffix.find_first_of("*?; ") != std::string::npos) return {};
+    return theme::ToQt(suffix);
 }
+}  // namespace
 
 ViewOptions ParseViewOptions(int argc, char** argv) {
     ViewOptions options;
@@ -89,6 +102,9 @@ public:
     std::unique_ptr<QTimer> tray_watch;
     std::unique_ptr<QMenu> menu;
     std::unique_ptr<QMenu> popup_menu;
+    // The file dialog being run, and the folder the next one opens in.
+    QPointer<QFileDialog> file_dialog;
+    QString file_dialog_folder;
     uint64_t tray_window = 0;
     unsigned tray_id = 0;
     unsigned tray_msg = 0;
@@ -106,7 +122,19 @@ public:
     void EndAllModals(int code);
     // Shows the tray icon once the desktop has a tray; true when it has one.
     bool ShowTrayIfAvailable();
+    // Hands each key event to on_key once: as the window receives it, before its widgets.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+bool QtHost::Impl::eventFilter(QObject* watched, QEvent* event) {
+    const bool pressed = event->type() == QEvent::KeyPress;
+    if ((pressed || event->type() == QEvent::KeyRelease) && watched->isWindowType() && options.on_key) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Auto-repeat reaches the program as release and press pairs; only the presses count.
+        if (pressed || !key->isAutoRepeat()) options.on_key(pressed, key->nativeScanCode(), key->nativeVirtualKey());
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void QtHost::Impl::OrderTabs(Entry& entry) {
     std::vector<std::pair<QRect, QWidget*>> stops;
@@ -230,6 +258,20 @@ void QtHost::Impl::TakeScreenshot() {
 }
 
 void QtHost::Impl::EndAllModals(int code) {
+    if (file_dialog) {
+        // Its own questions (overwrite) first, then the dialog, so every nested loop returns.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (dialog == nullptr || dialog == file_dialog) continue;
+            for (QWidget* up = dialog->parentWidget(); up != nullptr; up = up->parentWidget()) {
+                if (up == file_dialog) {
+                    dialog->reject();
+                    break;
+                }
+            }
+        }
+        file_dialog->reject();
+    }
     // Innermost first, through the model so its modal bookkeeping follows.
     std::vector<uint64_t> serials;
     for (auto it = modals.rbegin(); it != modals.rend(); ++it) serials.push_back((*it)->serial);
@@ -254,6 +296,7 @@ QtHost::QtHost(ViewOptions options) : m_impl(std::make_unique<Impl>()) {
         app->setStyleSheet(
             QStringLiteral("QToolTip{background:#1d2129;color:#e6e9ee;border:1px solid #303642;padding:4px 6px;}"));
     }
+    if (m_impl->options.on_key) QCoreApplication::instance()->installEventFilter(m_impl.get());
     if (m_impl->options.exit_after_ms >= 0) {
         Impl* impl = m_impl.get();
         QTimer::singleShot(m_impl->options.exit_after_ms, m_impl.get(), [impl] {
@@ -547,6 +590,35 @@ void QtHost::ShowPopupMenu(dui::MWindow& window, dui::Point at, int width, unsig
         });
     }
     impl->popup_menu->popup(QPoint(at.x, at.y));
+}
+
+bool QtHost::RunFileDialog(dui::MWindow& window, const dui::FileDialogRequest& request, std::string& path) {
+    Impl* impl = m_impl.get();
+    impl->Sync();
+    QWidget* parent = nullptr;
+    auto it = impl->windows.find(window.Serial());
+    if (it != impl->windows.end()) parent = it->second.widget.get();
+
+    // Qt's own dialog: the same on every desktop and exposed to assistive technology.
+    QFileDialog dialog(parent, theme::ToQt(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(820, 500);  // room for the name, size, type and date columns
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filter.empty()) dialog.setNameFilter(theme::ToQt(request.filter));
+    if (request.save) dialog.setDefaultSuffix(DefaultSuffix(request.filter));
+    dialog.setDirectory(impl->file_dialog_folder.isEmpty() ? QDir::homePath() : impl->file_dialog_folder);
+    if (!request.default_name.empty()) dialog.selectFile(theme::ToQt(request.default_name));
+
+    impl->file_dialog = &dialog;
+    const int result = dialog.exec();
+    impl->file_dialog = nullptr;
+    const QStringList files = dialog.selectedFiles();
+    if (result != QDialog::Accepted || files.isEmpty() || files.front().isEmpty()) return false;
+    impl->file_dialog_folder = dialog.directory().absolutePath();
+    path = files.front().toStdString();
+    return true;
 }
 
 void QtHost::ViewReady() {

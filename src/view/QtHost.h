@@ -25,6 +25,10 @@ struct ViewOptions {
     // Quit(code) ends the process at once (_exit after flushing stdio). Tests turn it off: the
     // code is recorded (QuitCode) and every modal run is ended instead.
     bool quit_exits_process = true;
+    // Every key pressed or released in the program's windows, before the widgets see it: the
+    // native scan code (the X key code on X11 and Wayland) and the key symbol. Auto-repeat comes
+    // as further presses.
+    std::function<void(bool pressed, unsigned native_scan_code, unsigned keysym)> on_key;
 };
 
 // Takes "--screenshot FILE" and "--exit-after MS" (also "--screenshot=FILE", "--exit-after=MS")
@@ -83,6 +87,7 @@ public:
     void ShowTrayMenu(dui::MWindow& window, const std::vector<dui::MenuItem>& items) override;
     void ShowPopupMenu(dui::MWindow& window, dui::Point at, int width, unsigned msg,
                        const std::vector<dui::MenuItem>& items) override;
+    bool RunFileDialog(dui::MWindow& window, const dui::FileDialogRequest& request, std::string& path) override;
     void ViewReady() override;
 
     class Impl;

@@ -71,8 +71,9 @@ protected:
         context.store = &ConfigStore::Instance();
         context.registry = &m_registry;
         context.launcher = &m_launcher;
-        context.install_folder = install;
-        context.install_folder_no_slash = CORVATT_TEST_DATA;
+        context.install_folder = m_install.empty() ? install : m_install + "/";
+        context.install_folder_no_slash = m_install.empty() ? std::string(CORVATT_TEST_DATA) : m_install;
+        context.http = m_http;
         context.data_folder = m_data.Path() + "/";
         std::filesystem::create_directories(m_data.Path() + "/db");
         context.backends = {m_sim};
@@ -80,6 +81,7 @@ protected:
         context.languages = m_languages;
         context.autostart = m_autostart_entry;
         context.executable_path = "/opt/corvatt dir/corvatt";
+        context.key_capture = m_key_capture;
         auto sim = m_sim;
         context.connect_device_events = [sim](DeviceMainDlg::Context::DeviceEventHandler handler) {
             sim->SetDeviceChangeHook(std::move(handler));
@@ -121,6 +123,9 @@ protected:
     // What the fixture's window is given; set before Start.
     std::vector<int> m_languages{1033, 2052};
     Autostart* m_autostart_entry = nullptr;
+    KeyCapture* m_key_capture = nullptr;
+    std::string m_install;                  // another installation folder (no trailing "/"); empty: data/
+    HttpClient* m_http = nullptr;           // the update checks' web
     std::vector<std::string> m_menu_names;  // the devices given the tray's simulator entries
     dui::HeadlessHost m_host;
     MemoryRegistry m_registry;

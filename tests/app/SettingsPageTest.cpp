@@ -61,7 +61,7 @@ TEST_F(SettingsPageTest, OpensOverTheDeviceViewAndGoesBackToIt) {
     EXPECT_EQ(items[2].text, "Deutsch");
     EXPECT_EQ(items[3].text, "Español");
     EXPECT_EQ(m_window->GetControl<dui::MComboBox>(279)->GetCurData(), 1033);
-    EXPECT_FALSE(m_window->GetControl(276)->IsEnabled()) << "no update check to run yet";
+    EXPECT_TRUE(m_window->GetControl(276)->IsEnabled()) << "the update check can run";
 
     ASSERT_EQ(Click(273), 1);
     EXPECT_FALSE(Shown(56));

@@ -445,7 +445,7 @@ class CorvattWindow(WindowTestCase):
 
     def test_2a_pages_show_their_own_controls(self):
         expectations = {"DPI": ("list", "DPI stages"), "Buttons": ("list item", "Left button"),
-                        "Information": ("label", "Mouse firmware")}
+                        "Information": ("label", "Receiver firmware")}
         for tab, (role, name) in expectations.items():
             self.open_tab(tab)
             self.wait_find(role, name)

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,9 +40,9 @@ public:
 };
 
 // A settings database with the four profiles of the first model, the virtual devices (virtual
-// time), the protocol tasks over both, a window with the DPI page, and a host that runs every
-// queued task at once.
-class PageFixture : public ::testing::Test, public PageHost {
+// time), the protocol tasks over both, a window with the page under test (TestedPage), and a
+// host that runs every queued task at once.
+class PageFixtureBase : public ::testing::Test, public PageHost {
 protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "corvatt-pages-XXXXXX").string();
@@ -63,11 +64,11 @@ protected:
         tasks.SetSleepFunction([this](std::chrono::milliseconds ms) { sim->SleepFor(ms); });
 
         ASSERT_TRUE(window.Create(nullptr, "MWindow", dui::WS_POPUP, {0, 0, 1300, 788}, "Corvatt"));
-        window.page = &page;
-        // The DPI page follows the session's events, as the window's presenter passes them on.
-        ui.on_reload = [this](SettingsScope scope) { page.Reload(scope); };
-        ui.on_dpi_state = [this](int count, int stage) { page.OnDpiState(count, stage); };
-        page.CreateControls(nullptr);
+        window.page = &TestedPage();
+        // The page follows the session's events, as the window's presenter passes them on.
+        ui.on_reload = [this](SettingsScope scope) { TestedPage().Reload(scope); };
+        ui.on_dpi_state = [this](int count, int stage) { TestedPage().OnDpiState(count, stage); };
+        TestedPage().CreateControls(nullptr);
     }
 
     void TearDown() override {
@@ -86,7 +87,7 @@ protected:
         devices.SetOpen(true);
         devices.SetCurrentType(FindVirtualModel(name)->device_type);
         tasks.ReadDeviceInfo();
-        page.Load();
+        TestedPage().Reload(SettingsScope::kAll);
         return id;
     }
     VirtualSettings Mouse(int id) { return sim->State(id)->settings; }
@@ -101,7 +102,6 @@ protected:
     T* Control(int id) {
         return window.GetControl<T>(id);
     }
-    dui::DPIControl* Stages() { return Control<dui::DPIControl>(PerformancePage::kDpiStages); }
 
     // PageHost.
     dui::MDialog& Window() override { return window; }
@@ -119,11 +119,16 @@ protected:
         ui.Add(text::Format("dpi notice %d", dpi));
     }
     double LayoutScale() const override { return 1.0; }
-    std::string LanguageText(int id) const override { return text::Format("T%d", id); }
+    std::string LanguageText(int id) const override {
+        return language_texts ? language_texts(id) : text::Format("T%d", id);
+    }
     int ShowMessage(const std::string& text, const std::string& caption, int style) override {
         messages.push_back(text::Format("%s|%s|%d", text, caption, style));
         return message_answer;
     }
+    void SetLightMode(int mode) override { state.light_mode = mode; }
+
+    virtual Page& TestedPage() = 0;
 
     dui::HeadlessHost host;
     ConfigStore store;
@@ -137,7 +142,6 @@ protected:
     TaskDispatcher dispatcher = ProtocolDispatcher(tasks);
     DeviceNotifications notifications{devices, state, tasks, ui};
     PageWindow window;
-    PerformancePage page{*this};
 
     std::optional<DeviceInfoValues> info_override;
     bool run_tasks = true;
@@ -146,9 +150,19 @@ protected:
     std::vector<int> dpi_notices;
     std::vector<std::string> messages;
     int message_answer = 1;
+    std::function<std::string(int)> language_texts;
 
 private:
     std::filesystem::path m_root;
+};
+
+// The fixture with the DPI and performance page.
+class PageFixture : public PageFixtureBase {
+protected:
+    Page& TestedPage() override { return page; }
+    dui::DPIControl* Stages() { return Control<dui::DPIControl>(PerformancePage::kDpiStages); }
+
+    PerformancePage page{*this};
 };
 
 }  // namespace corvatt::testing

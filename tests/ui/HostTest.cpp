@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "common/ui/HeadlessHost.h"
 #include "common/ui/MButton.h"
@@ -269,6 +272,67 @@ TEST_F(HostTest, WorkerWritesWhileTheUiThreadReads) {
     EXPECT_FALSE(button->IsVisible());
     EXPECT_EQ(dlg.messages.size(), 2000u);
     (void)reads;
+}
+
+TEST_F(HostTest, FileDialogsAreAnsweredFromTheScriptInOrder) {
+    host.ScriptFileDialog("/data/one.xml");
+    host.ScriptFileDialogCancel();
+    host.ScriptFileDialog("/data/two.xml");
+    const FileDialogRequest open{false, "Import", "Macro (*.xml)", ""};
+    const FileDialogRequest save{true, "Export", "Profile (*.xml)", "Profile 1.xml"};
+
+    std::string path = "untouched";
+    EXPECT_TRUE(host.RunFileDialog(dlg, open, path));
+    EXPECT_EQ(path, "/data/one.xml");
+    path = "untouched";
+    EXPECT_FALSE(host.RunFileDialog(dlg, save, path));
+    EXPECT_EQ(path, "untouched");
+    EXPECT_EQ(host.PendingFileDialogs(), 1u);
+    EXPECT_TRUE(host.RunFileDialog(dlg, save, path));
+    EXPECT_EQ(path, "/data/two.xml");
+    // An empty script cancels.
+    EXPECT_FALSE(host.RunFileDialog(dlg, open, path));
+
+    const auto runs = host.FileDialogRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].window, dlg.Serial());
+    EXPECT_FALSE(runs[0].request.save);
+    EXPECT_EQ(runs[0].request.filter, "Macro (*.xml)");
+    EXPECT_EQ(runs[1].request.title, "Export");
+    EXPECT_TRUE(runs[2].request.save);
+    EXPECT_EQ(runs[2].request.default_name, "Profile 1.xml");
+    EXPECT_EQ((std::vector<bool>{runs[0].chosen, runs[1].chosen, runs[2].chosen, runs[3].chosen}),
+              (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(HostTest, SavingOverAnExistingFileAsksFirst) {
+    const std::filesystem::path existing =
+        std::filesystem::temp_directory_path() / ("corvatt_host_file_" + std::to_string(getpid()) + ".xml");
+    std::ofstream(existing) << "x";
+    const std::string absent = existing.string() + ".absent";
+    struct Case {
+        bool save;
+        std::string path;
+        bool overwrite;
+        bool asked;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {true, existing.string(), true, true, true},
+        {true, existing.string(), false, true, false},
+        {true, absent, false, false, true},
+        {false, existing.string(), false, false, true},  // opening never asks
+    };
+    for (const Case& c : cases) {
+        host.ScriptFileDialog(c.path, c.overwrite);
+        std::string path;
+        EXPECT_EQ(host.RunFileDialog(dlg, FileDialogRequest{c.save, "", "Macro (*.xml)", ""}, path), c.chosen)
+            << c.path << " save " << c.save;
+        const auto run = host.FileDialogRuns().back();
+        EXPECT_EQ(run.overwrite_asked, c.asked) << c.path << " save " << c.save;
+        EXPECT_EQ(path, c.chosen ? c.path : "");
+    }
+    std::filesystem::remove(existing);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ViewSupport.h"
 #include "catalog/DeviceDescription.h"
 #include "common/ui/CCheckButton.h"
+#include "common/ui/CColorButton.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CHelpButton.h"
 #include "common/ui/CRadioButton.h"
@@ -519,6 +520,12 @@ public:
         auto* bar = Create<MProgress>(300, {20, 540, 200, 550});
         bar->SetRange(0, 100);
         bar->SetPos(40);
+        for (int i = 0; i < 2; ++i) {
+            auto* swatch = Create<CColorButton>(218 + i, {20 + 40 * i, 500, 50 + 40 * i, 530});
+            swatch->SetGroupName("COLORVALUE");
+            swatch->SetAccessibleName(i == 0 ? "Effect colour 1" : "Effect colour 2");
+        }
+        GetControl<CColorButton>(219)->SetCheck(true);
     }
     MButton* send = nullptr;
     MTabCtrl* tabs = nullptr;
@@ -561,6 +568,8 @@ TEST_F(ControlsViewTest, ControlsTellAScreenReaderTheirRoleNameStateAndItems) {
         {page.tabs, QAccessible::PageTabList, "", 3, States(), ""},
         {page.devices, QAccessible::List, "", 2, States(), ""},
         {page.GetControl(300), QAccessible::ProgressBar, "", 0, States(), "40"},
+        {page.GetControl(218), QAccessible::RadioButton, "Effect colour 1", 0, States(false), ""},
+        {page.GetControl(219), QAccessible::RadioButton, "Effect colour 2", 0, States(true), ""},
     };
     for (const Case& c : cases) {
         QWidget* widget = WidgetOf(c.control);
@@ -620,6 +629,14 @@ TEST_F(ControlsViewTest, ControlsTellAScreenReaderTheirRoleNameStateAndItems) {
     EXPECT_EQ(value->minimumValue().toInt(), 1);
     EXPECT_EQ(value->maximumValue().toInt(), 520);
     EXPECT_EQ(value->currentValue().toInt(), 32);
+
+    // An edit's text is read through the text interface, and the edit takes the focus.
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(WidgetOf(page.respond));
+    ASSERT_NE(edit->textInterface(), nullptr);
+    EXPECT_EQ(edit->textInterface()->text(0, -1), "8");
+    EXPECT_EQ(edit->textInterface()->characterCount(), 1);
+    ASSERT_NE(edit->actionInterface(), nullptr);
+    EXPECT_TRUE(edit->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
 
     // A disabled control says so; a changed value is followed.
     page.send->SetEnabled(false);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <unistd.h>
@@ -292,6 +298,86 @@ TEST_F(ViewTest, NestedModalBlocksTheWindowBelowAndReturnsItsCode) {
     EXPECT_EQ(inner, 2);
 }
 
+// The file dialog the host runs, once it is up.
+QFileDialog* OpenFileDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+// Types a name into the dialog's file name field, as a user does.
+void TypeFileName(QFileDialog* dialog, const char* name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromUtf8(name));
+}
+
+TEST_F(ViewTest, SaveDialogTakesTheRequestAndAsksBeforeOverwriting) {
+    const fs::path folder = fs::temp_directory_path() / ("corvatt_view_files_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "kept.xml") << "old";
+    const FileDialogRequest request{true, "Export macro", "Macro (*.xml)", "Macro 1.xml"};
+
+    // A typed name without a suffix gets the filter's.
+    std::string path;
+    QTimer::singleShot(50, [&] {
+        QFileDialog* dialog = OpenFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export macro"));
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Macro (*.xml)")});
+        EXPECT_TRUE(dialog->isModal());
+        dialog->setDirectory(QString::fromStdString(folder.string()));
+        TypeFileName(dialog, "fresh");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_TRUE(host.RunFileDialog(panel, request, path));
+    EXPECT_EQ(path, (folder / "fresh.xml").string());
+
+    // An existing file: "No" to the question keeps the dialog open, cancel then returns false.
+    bool asked = false;
+    QTimer::singleShot(50, [&] {
+        QFileDialog* dialog = OpenFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        TypeFileName(dialog, "kept.xml");
+        QTimer::singleShot(50, [&, dialog] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box == nullptr || !box->isVisible()) continue;
+                asked = true;
+                box->button(QMessageBox::No)->click();
+            }
+            QTimer::singleShot(20, dialog, [dialog] { dialog->reject(); });
+        });
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    path.clear();
+    EXPECT_FALSE(host.RunFileDialog(panel, request, path));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(path.empty());
+    fs::remove_all(folder);
+}
+
+TEST(ViewHostTest, QuitClosesAnOpenFileDialog) {
+    App();
+    ViewOptions options;
+    options.quit_exits_process = false;
+    QtHost host(options);
+    Panel panel;
+    panel.Create(nullptr, "MWindow", 0, {0, 0, 900, 560}, "Main");
+    bool chosen = true;
+    QTimer::singleShot(20, [&] {
+        std::string path;
+        QTimer::singleShot(50, [&] { host.Quit(0); });
+        chosen = host.RunFileDialog(panel, FileDialogRequest{false, "Import", "Macro (*.xml)", ""}, path);
+    });
+    EXPECT_EQ(panel.ShowModal(), 0);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(OpenFileDialog(), nullptr);
+}
+
 TEST(ViewHostTest, ExitAfterEndsTheModalRunAndTakesTheScreenshot) {
     App();
     const fs::path path = fs::temp_directory_path() / ("corvatt_view_exit_" + std::to_string(getpid()) + ".png");
@@ -309,6 +395,42 @@ TEST(ViewHostTest, ExitAfterEndsTheModalRunAndTakesTheScreenshot) {
     fs::remove(path);
     host.Quit(0);
     EXPECT_EQ(host.QuitCode(), 0);
+}
+
+TEST(ViewHostTest, HandsEachWindowKeyOverOnceWithItsNativeCodes) {
+    App();
+    struct Key {
+        bool pressed;
+        unsigned scan_code;
+        unsigned keysym;
+    };
+    std::vector<Key> keys;
+    ViewOptions options;
+    options.on_key = [&](bool pressed, unsigned scan_code, unsigned keysym) {
+        keys.push_back({pressed, scan_code, keysym});
+    };
+    QtHost host(options);
+    Panel panel;
+    panel.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 900, 560}, "Main");
+    host.SyncNow();
+    auto* widget = static_cast<QWidget*>(host.WidgetOf(panel));
+    ASSERT_NE(widget, nullptr);
+    QWindow* window = widget->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Keypad 7 with Num Lock off (X key code 79, KP_Home), held long enough to repeat once.
+    auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Home, Qt::KeypadModifier, 79, 0xFF95, 0, QString(), repeat);
+        QCoreApplication::sendEvent(window, &event);
+    };
+    send(QEvent::KeyPress, false);
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+    send(QEvent::KeyRelease, false);
+    ASSERT_EQ(keys.size(), 3u) << "the widgets that pass the key on do not hand it over again";
+    EXPECT_TRUE(keys[0].pressed && keys[1].pressed && !keys[2].pressed);
+    EXPECT_EQ(keys[2].scan_code, 79u);
+    EXPECT_EQ(keys[2].keysym, 0xFF95u);
+    panel.DestroyWindow();
 }
 
 TEST(ViewOptionsTest, ParsesScreenshotAndExitAfter) {

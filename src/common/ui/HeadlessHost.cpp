@@ -1,5 +1,6 @@
 #include "common/ui/HeadlessHost.h"
 
+#include <filesystem>
 #include <limits>
 
 #include "common/ui/MWindow.h"
@@ -285,6 +286,44 @@ bool HeadlessHost::ChoosePopupItem(unsigned id) {
         return true;
     }
     return false;
+}
+
+void HeadlessHost::ScriptFileDialog(std::string path, bool overwrite) {
+    std::lock_guard lock(m_mutex);
+    m_file_answers.push_back({std::move(path), overwrite});
+}
+
+void HeadlessHost::ScriptFileDialogCancel() {
+    std::lock_guard lock(m_mutex);
+    m_file_answers.push_back({std::nullopt, true});
+}
+
+size_t HeadlessHost::PendingFileDialogs() const {
+    std::lock_guard lock(m_mutex);
+    return m_file_answers.size();
+}
+
+std::vector<HeadlessHost::FileDialogRun> HeadlessHost::FileDialogRuns() const {
+    std::lock_guard lock(m_mutex);
+    return m_file_runs;
+}
+
+bool HeadlessHost::RunFileDialog(MWindow& window, const FileDialogRequest& request, std::string& path) {
+    std::lock_guard lock(m_mutex);
+    FileDialogRun run{window.Serial(), request, false, false, {}};
+    if (!m_file_answers.empty()) {
+        FileAnswer answer = std::move(m_file_answers.front());
+        m_file_answers.pop_front();
+        if (answer.path) {
+            std::error_code error;
+            run.overwrite_asked = request.save && std::filesystem::exists(*answer.path, error);
+            run.chosen = !run.overwrite_asked || answer.overwrite;
+            if (run.chosen) run.path = std::move(*answer.path);
+        }
+    }
+    m_file_runs.push_back(run);
+    if (run.chosen) path = run.path;
+    return run.chosen;
 }
 
 }  // namespace corvatt::dui

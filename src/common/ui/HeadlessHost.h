@@ -77,6 +77,22 @@ public:
     // Chooses an item of the last pop-up menu: posts (msg, id, 0). False when it has no such item.
     bool ChoosePopupItem(unsigned id);
 
+    // Answers for file dialogs, used in order: a chosen path, or a cancel. When a save dialog's
+    // path names a file that exists, overwrite answers the overwrite question (false cancels).
+    // Without a script a file dialog is cancelled.
+    void ScriptFileDialog(std::string path, bool overwrite = true);
+    void ScriptFileDialogCancel();
+    size_t PendingFileDialogs() const;
+    // Every file dialog run, in order, with its request and what it answered.
+    struct FileDialogRun {
+        uint64_t window = 0;
+        FileDialogRequest request;
+        bool overwrite_asked = false;
+        bool chosen = false;
+        std::string path;
+    };
+    std::vector<FileDialogRun> FileDialogRuns() const;
+
     // Host.
     void Wake() override;
     void WindowDestroyed(MWindow& window) override;
@@ -93,6 +109,7 @@ public:
     void ShowPopupMenu(MWindow& window, Point at, int width, unsigned msg, const std::vector<MenuItem>& items) override;
     bool HasTray() override;
     void CloseOpenPopups() override;
+    bool RunFileDialog(MWindow& window, const FileDialogRequest& request, std::string& path) override;
 
 private:
     struct Timer {
@@ -103,6 +120,10 @@ private:
     struct Modal {
         uint64_t window;
         std::optional<int> result;
+    };
+    struct FileAnswer {
+        std::optional<std::string> path;  // none: cancel
+        bool overwrite = true;
     };
 
     Host* m_previous = nullptr;
@@ -123,6 +144,8 @@ private:
     size_t m_wakes = 0;
     bool m_tray_available = true;
     size_t m_closed_popups = 0;
+    std::deque<FileAnswer> m_file_answers;
+    std::vector<FileDialogRun> m_file_runs;
 };
 
 }  // namespace corvatt::dui

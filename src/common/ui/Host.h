@@ -14,6 +14,16 @@ struct MenuItem {
     std::string text;
 };
 
+// An open or save dialog for one kind of file.
+struct FileDialogRequest {
+    bool save = false;
+    std::string title;
+    // One entry, a description with its pattern in brackets: "Macro (*.xml)".
+    std::string filter;
+    // The file name proposed by a save dialog; may be empty.
+    std::string default_name;
+};
+
 // The event loop behind the model: Qt in the program, HeadlessHost in tests.
 // All calls except Wake, StartTimer and StopTimer are made on the UI thread.
 class Host {
@@ -53,6 +63,13 @@ public:
     // posts (msg, item id, 0) to the window; nothing is posted when it is dismissed.
     virtual void ShowPopupMenu(MWindow& /*window*/, Point /*at*/, int /*width*/, unsigned /*msg*/,
                                const std::vector<MenuItem>& /*items*/) {}
+
+    // The file open or save dialog, modal over the window. True with the chosen path (UTF-8);
+    // false when the user cancelled. A save dialog asks before a chosen file is overwritten, and
+    // declining that question counts as a cancel. Hosts without dialogs cancel.
+    virtual bool RunFileDialog(MWindow& /*window*/, const FileDialogRequest& /*request*/, std::string& /*path*/) {
+        return false;
+    }
 
     // Closes the drop-down lists and pop-up menus the host shows by itself, without a choice.
     virtual void CloseOpenPopups() {}

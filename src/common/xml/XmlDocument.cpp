@@ -972,7 +972,11 @@ bool XmlDocument::LoadFile(const std::string& path) {
     Clear();
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) return false;
+    return LoadBytes(std::move(bytes));
+}
 
+bool XmlDocument::LoadBytes(std::string bytes) {
+    Clear();
     std::string encoding;
     bool bom = false;
     std::size_t skip = 0;

@@ -26,6 +26,8 @@ public:
     // True only when the file could be read and its text is well-formed. A file that cannot be
     // read leaves the document empty; an ill-formed one stays walkable.
     bool LoadFile(const std::string& path);
+    // LoadFile of bytes already read (by a caller with its own bound on the file).
+    bool LoadBytes(std::string bytes);
     // Writes the text in the document's encoding; true when the whole file was written.
     bool SaveFile(const std::string& path);
 
