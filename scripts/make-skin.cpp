@@ -397,6 +397,25 @@ int main(int argc, char** argv) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(0.5, 0.5, 429, 229));
     });
+    // The button page's function chooser and its pop-over cards (stretched to their places).
+    Save("img_card_function.png", 316, 526, [](QPainter& p) {
+        p.setPen(QPen(QColor(0x30, 0x36, 0x42), 1));
+        p.setBrush(QColor(0x1B, 0x1F, 0x27, 235));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 315, 525), 10, 10);
+    });
+    Save("img_card_popover.png", 332, 260, [](QPainter& p) {
+        for (int i = 6; i > 0; --i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 14));
+            p.drawRoundedRect(QRectF(6 - i, 6 - i, 320 + 2 * i, 248 + 2 * i), 12, 12);
+        }
+        QLinearGradient g(0, 0, 0, 260);
+        g.setColorAt(0, QColor(0x26, 0x2C, 0x37));
+        g.setColorAt(1, QColor(0x1F, 0x24, 0x2D));
+        p.setPen(QPen(kAccent, 1.2));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(6.5, 6.5, 319, 247), 10, 10);
+    });
     Save("img_button.png", 100, 36, [](QPainter& p) {
         QLinearGradient g(0, 0, 0, 36);
         g.setColorAt(0, kAccent);

@@ -1,8 +1,13 @@
 // corvatt-screenshots: starts the program on the virtual devices, walks through its main
 // views and saves a PNG of each into the folder given as the first argument.
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,17 +22,23 @@
 #include "app/DeviceMainDlg.h"
 #include "app/Startup.h"
 #include "common/ui/CDeviceList.h"
+#include "common/ui/CRecordList.h"
 #include "common/ui/DPIControl.h"
+#include "common/ui/MButton3.h"
 #include "common/ui/MComboBox.h"
+#include "common/ui/MButton.h"
 #include "common/ui/MDialog.h"
 #include "common/ui/MTabCtrl.h"
 #include "common/ui/Manager.h"
 #include "common/ui/Messages.h"
+#include "common/ui/MouseKeyCtrl.h"
 #include "device/HidapiBackend.h"
 #include "lang/Language.h"
+#include "macro/MacroPage.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
+#include "platform/KeyTranslation.h"
 #include "platform/MemoryAutostart.h"
 #include "platform/MemoryHttpClient.h"
 #include "platform/MemorySingleInstance.h"
@@ -158,6 +169,35 @@ int main(int argc, char** argv) {
             ++failures;
         }
     };
+    // A pop-up window drawn over the main window where it stands on the screen.
+    auto shot_over_main = [&](const std::string& name, const char* class_name) {
+        const auto windows = corvatt::dui::Manager::Instance().FindWindows(class_name, class_name);
+        auto* main = MainWindow();
+        auto* main_widget = main ? static_cast<QWidget*>(host.WidgetOf(*main)) : nullptr;
+        auto* popup = windows.empty() ? nullptr : static_cast<QWidget*>(host.WidgetOf(*windows.front()));
+        const std::string path = out + "/" + prefix + name + ".png";
+        if (main_widget == nullptr || popup == nullptr) {
+            std::fprintf(stderr, "corvatt-screenshots: could not save %s\n", path.c_str());
+            ++failures;
+            return;
+        }
+        // Both windows where they stand on the screen, on a plain desktop.
+        const QRect main_rect = main_widget->frameGeometry();
+        const QRect popup_rect = popup->frameGeometry();
+        const QRect area = main_rect.united(popup_rect);
+        QPixmap picture(area.size());
+        picture.fill(QColor(0x10, 0x14, 0x18));
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(main_rect.topLeft() - area.topLeft(), main_widget->grab());
+            painter.drawPixmap(popup_rect.topLeft() - area.topLeft(), popup->grab());
+        }
+        if (picture.save(QString::fromStdString(path), "PNG")) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            ++failures;
+        }
+    };
     // Opens the n-th online model of the device list (0 = the first).
     auto open_online = [](int n) {
         auto* window = MainWindow();
@@ -191,6 +231,49 @@ int main(int argc, char** argv) {
     };
 
     auto main_window = [] { return dynamic_cast<corvatt::DeviceMainDlg*>(MainWindow()); };
+    using corvatt::MacroPage;
+    namespace dui = corvatt::dui;
+    auto click = [&](int id) {
+        if (auto* window = main_window()) window->GetControl<dui::MButton>(id)->Click();
+    };
+    // A key as the key capture hands it to the macro page.
+    auto record_key = [&](uint32_t code, const char* name, bool pressed) {
+        auto* window = main_window();
+        if (!window) return;
+        for (const auto& page : window->Pages()) {
+            auto* macros = dynamic_cast<MacroPage*>(page.get());
+            if (!macros) continue;
+            corvatt::CapturedKey key;
+            key.kind = corvatt::CapturedKey::kKindKeyboard;
+            key.direction = pressed ? corvatt::CapturedKey::kPressed : corvatt::CapturedKey::kReleased;
+            key.code = code;
+            key.name = name;
+            macros->OnCapturedKey(macros->IsRecording() ? corvatt::kCaptureRecording : corvatt::kCaptureEditorKey, key);
+        }
+    };
+    auto shot_screen = [&](const std::string& name) {
+        auto* window = main_window();
+        auto* widget = window ? static_cast<QWidget*>(host.WidgetOf(*window)) : nullptr;
+        const std::string path = out + "/" + prefix + name + ".png";
+        if (widget && QGuiApplication::primaryScreen()
+                          ->grabWindow(0, widget->x(), widget->y(), widget->width(), widget->height())
+                          .save(QString::fromStdString(path), "PNG")) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "corvatt-screenshots: could not save %s\n", path.c_str());
+            ++failures;
+        }
+    };
+    // A click on a button page control (the list: its row).
+    auto button_page_click = [&](int id, int row) {
+        auto* window = main_window();
+        if (!window) return;
+        if (auto* list = window->GetControl<corvatt::dui::MouseKeyCtrl>(id)) {
+            list->ActivateItem(row);
+        } else {
+            window->OnMessage(id, corvatt::dui::kEventClick, 0);
+        }
+    };
     auto online_count = [&] {
         auto* window = main_window();
         return window ? window->GetControl<corvatt::dui::CDeviceList>(57)->GetOnlineDevCount() : 0;
@@ -219,6 +302,41 @@ int main(int argc, char** argv) {
         {0, nullptr, [&] { open_online(0); }},
         {300, [&] { return settled(first_key = model_key()); }, [&] { select_tab(1); }},
         {500, nullptr, [&] { shot("opened-device"); }},
+        // The profile list, as a click on the profile button opens it. Its modal loop runs the
+        // following steps.
+        {0, nullptr,
+         [] {
+             QTimer::singleShot(0, [] {
+                 if (auto* window = MainWindow()) window->OnMessage(45, corvatt::dui::kEventClick, 0);
+             });
+         }},
+        {400, [] { return !corvatt::dui::Manager::Instance().FindWindows("ProfileDlg", "ProfileDlg").empty(); },
+         [&] { shot_over_main("profile-list", "ProfileDlg"); }},
+        {0, nullptr,
+         [] {
+             for (auto* dialog : corvatt::dui::Manager::Instance().FindWindows("ProfileDlg", "ProfileDlg")) {
+                 dialog->PostMessage(corvatt::dui::WM_CLOSE, 0, 0);
+             }
+         }},
+        {200, [] { return corvatt::dui::Manager::Instance().FindWindows("ProfileDlg", "ProfileDlg").empty(); }, [] {}},
+        // The button page: the right button picked, its function chooser open, then each panel.
+        {0, nullptr, [&] { button_page_click(68, 1); }},
+        {500, nullptr, [&] { shot("button-page"); }},
+        {0, nullptr,
+         [&] {
+             button_page_click(85, 0);
+             if (auto* window = main_window()) {
+                 window->GetControl<corvatt::dui::MButton3>(94)->SetCheck(true);
+                 for (const auto& page : window->Pages()) {
+                     page->OnCapturedKey(corvatt::kCaptureButtonKey,
+                                         {corvatt::CapturedKey::kKindKeyboard, 0, 0x41, "A"});
+                 }
+             }
+         }},
+        {500, nullptr, [&] { shot("button-keyboard-panel"); }},
+        {0, nullptr, [&] { button_page_click(87, 0); }},
+        {500, nullptr, [&] { shot("button-value-panel"); }},
+        {0, nullptr, [&] { button_page_click(107, 0); }},
         {0, nullptr, [&] { select_tab(2); }},
         {500, nullptr, [&] { shot("dpi-page-" + model_key()); }},
         // The colour dialog of the first stage, as a click on its colour opens it. Its modal
@@ -238,6 +356,42 @@ int main(int argc, char** argv) {
              }
          }},
         {200, [] { return corvatt::dui::Manager::Instance().FindWindows("PaletteDlg", "PaletteDlg").empty(); },
+         [&] { select_tab(3); }},
+        {500, nullptr, [&] { shot("macro-page-empty"); }},
+        {0, nullptr, [&] { click(MacroPage::kNewMacro); }},
+        {200, nullptr, [&] { click(MacroPage::kRecord); }},
+        {150, nullptr, [&] { record_key(0xA2, "Ctrl", true); }},
+        {180, nullptr, [&] { record_key(0x43, "C", true); }},
+        {90, nullptr, [&] { record_key(0x43, "C", false); }},
+        {120, nullptr, [&] { record_key(0xA2, "Ctrl", false); }},
+        {400, nullptr, [&] { shot("macro-page-recording"); }},
+        {0, nullptr, [&] { click(MacroPage::kRecord); }},
+        {400, nullptr, [&] { shot("macro-page-recorded"); }},
+        {0, nullptr,
+         [&] {
+             if (auto* window = main_window())
+                 window->GetControl<dui::CRecordList>(MacroPage::kEventList)->ActivateItem(1);
+         }},
+        {400, nullptr, [&] { shot("macro-editor"); }},
+        {0, nullptr, [&] { click(MacroPage::kInsert); }},
+        // The menu is a window of its own: the screen around the main window is taken.
+        {500, nullptr, [&] { shot_screen("macro-insert-menu"); }},
+        {0, nullptr, [&] { host.CloseOpenPopups(); }},
+        // The key dialog; its modal loop runs the following steps.
+        {200, nullptr,
+         [&] {
+             if (auto* window = main_window()) window->PostMessage(MacroPage::kMsgInsertMenu, MacroPage::kInsertKey);
+         }},
+        {400, [] { return !corvatt::dui::Manager::Instance().FindWindows("RecordEditDlg", "RecordEditDlg").empty(); },
+         [&] { record_key(0xA1, "RShift", true); }},
+        {300, nullptr, [&] { shot_window("macro-key-dialog", "RecordEditDlg"); }},
+        {0, nullptr,
+         [] {
+             for (auto* dialog : corvatt::dui::Manager::Instance().FindWindows("RecordEditDlg", "RecordEditDlg")) {
+                 dialog->PostMessage(corvatt::dui::WM_CLOSE, 0, 0);
+             }
+         }},
+        {200, [] { return corvatt::dui::Manager::Instance().FindWindows("RecordEditDlg", "RecordEditDlg").empty(); },
          [&] { select_tab(4); }},
         // The lighting page with breathing (seven colour slots), then steady (one colour).
         {300, nullptr, [&] { choose_light_mode(2); }},

@@ -4,6 +4,7 @@
 #include "app/DeviceMainDlg.h"
 #include "app/KeyCaptureRouter.h"
 #include "app/Localisation.h"
+#include "app/MainWindowIds.h"
 #include "common/ui/Manager.h"
 #include "lang/Language.h"
 #include "session/DeviceSession.h"
@@ -19,6 +20,15 @@ void AppPageHost::QueueTask(DeviceTask task) { m_session.QueueTask(task); }
 void AppPageHost::ShowSaveWait() { m_window.ShowSaveWait(); }
 void AppPageHost::ShowDpiNotice(int dpi_value) { m_window.ShowDpiNotice(dpi_value); }
 double AppPageHost::LayoutScale() const { return m_window.LayoutScale(); }
+int AppPageHost::DeviceType() const { return m_session.CurrentDeviceType(); }
+
+void AppPageHost::SetPageSwitchingEnabled(bool enabled) {
+    using namespace main_window;
+    for (int id : {kTabStrip, kProfileButton, kSettingsButton, kFactoryButton}) {
+        if (dui::MControl* control = m_window.GetControl(id)) control->SetEnabled(enabled);
+    }
+}
+
 std::string AppPageHost::LanguageText(int text_id) const { return GetLanguageText(text_id); }
 
 int AppPageHost::ShowMessage(const std::string& text, const std::string& caption, int style) {
@@ -44,9 +54,17 @@ void AppPageHost::MacroLibraryChanged() {
     for (const auto& page : m_window.Pages()) page->Reload(SettingsScope::kMacros);
 }
 
+void AppPageHost::SetPendingMacro(int key_code) {
+    // The code first: the worker takes the flag, then the code.
+    DeviceState& state = m_session.State();
+    state.pending_button = key_code;
+    state.pending_macro = true;
+}
 void AppPageHost::StartKeyCapture(Page& page, int capture_mode) { m_window.KeyRouter().Start(page, capture_mode); }
 void AppPageHost::StopKeyCapture() { m_window.KeyRouter().Stop(); }
 bool AppPageHost::KeyCaptureSeesOtherPrograms() const { return m_window.KeyRouter().SeesOtherPrograms(); }
+void AppPageHost::SwitchProfile(int profile) { m_session.SwitchProfile(profile); }
+void AppPageHost::ShowProfileName() { m_window.ShowProfileName(); }
 
 int AppPageHost::ReadRegistryInt(std::string_view name) { return m_session.ReadRegistryInt(name); }
 

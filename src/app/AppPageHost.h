@@ -27,16 +27,21 @@ public:
     void ShowSaveWait() override;
     void ShowDpiNotice(int dpi_value) override;
     double LayoutScale() const override;
+    int DeviceType() const override;
+    void SetPageSwitchingEnabled(bool enabled) override;
     std::string LanguageText(int text_id) const override;
     int ShowMessage(const std::string& text, const std::string& caption, int style) override;
     bool ChooseFile(const dui::FileDialogRequest& request, std::string& path) override;
     void SetDesignRect(dui::MControl* control, dui::Rect design) override;
     bool RegisterTask(DeviceTask task, std::function<void()> step) override;
     void MacroLibraryChanged() override;
+    void SetPendingMacro(int key_code) override;
     void SetLightMode(int mode) override;
     void StartKeyCapture(Page& page, int capture_mode) override;
     void StopKeyCapture() override;
     bool KeyCaptureSeesOtherPrograms() const override;
+    void SwitchProfile(int profile) override;
+    void ShowProfileName() override;
 
     int ReadRegistryInt(std::string_view name) override;
     bool WriteRegistryInt(std::string_view name, int value) override;

@@ -8,6 +8,7 @@
 #include "pages/LightingPage.h"
 #include "pages/PerformancePage.h"
 #include "pages/SettingsPage.h"
+#include "profile/ProfileIds.h"
 
 namespace corvatt {
 namespace {
@@ -50,6 +51,7 @@ PageRoute RouteControl(int id, int event) {
                 S::kAutostart, S::kStartMinimised, S::kCloseToTray, S::kCloseExits})) {
         return PageRoute::kSettings;
     }
+    if (id == profile::kProfileButton) return PageRoute::kProfiles;
     if (In(id, {InformationPage::kReceiverCheck, InformationPage::kMouseCheck})) return PageRoute::kFirmware;
     return PageRoute::kNone;
 }

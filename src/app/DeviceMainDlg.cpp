@@ -29,6 +29,7 @@
 #include "common/ui/Messages.h"
 #include "device/DeviceChange.h"
 #include "lang/Language.h"
+#include "macro/MacroPage.h"
 #include "pages/ButtonPage.h"
 #include "pages/InformationPage.h"
 #include "pages/LightingPage.h"
@@ -39,6 +40,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "update/UpdateFeature.h"
+#include "profile/ProfileFeature.h"
 
 namespace corvatt {
 
@@ -180,7 +182,7 @@ void DeviceMainDlg::InitUI() {
         MakeText("CDeviceState", kConnectionCaption, {244, 64, 760, 104}, kTextNoDevice));
     state->SetFont(15, true);
     auto* profile = static_cast<dui::CIconButton*>(
-        Make("CIconButton", kProfileButton, {1080, 64, 1280, 104}, GetLanguageText(kTextProfile) + " 1"));
+        Make("CIconButton", kProfileButton, {1080, 64, 1280, 104}, GetLanguageText(kTextProfile)));
     profile->SetIcon("icon/icon_arrow_up.png");
     MakeText("MButton", kFactoryButton, {20, 680, 200, 720}, 558);
 
@@ -205,9 +207,11 @@ void DeviceMainDlg::InitUI() {
     AddPage<ButtonPage>(*m_page_host);
     AddPage<PerformancePage>(*m_page_host);
     AddPage<LightingPage>(*m_page_host);
+    AddPage<MacroPage>(*m_page_host);
     AddPage<InformationPage>(*m_page_host);
     m_settings_page = &AddPage<SettingsPage>(*m_page_host);
     AddPage<UpdateFeature>(*m_page_host, m_update_context);
+    AddPage<ProfileFeature>(*m_page_host);
 }
 
 void DeviceMainDlg::CreateHomePage() {
@@ -249,7 +253,7 @@ bool DeviceMainDlg::OnInitDialog() {
 
     // Texts that are not a plain id follow a language switch too.
     m_language_hook = AddLanguageHook([this] {
-        m_presenter->ShowProfileName(m_session->CurrentProfile());
+        ShowProfileName();
         ShowVersionCaption();
         for (const auto& page : m_pages) page->ApplyTexts();
     });
@@ -338,12 +342,6 @@ int DeviceMainDlg::OnMessage(int id, int event, intptr_t param) {
 int DeviceMainDlg::OnWindowCommand(int id) {
     const SoftwareInfo& software = m_session->Catalog().Software();
     switch (id) {
-        case kProfileButton:
-            if (!m_session->DeviceConnected()) {
-                corvatt::ShowMessage(GetLanguageText(kTextDeviceNotReady), this, GetLanguageText(kTextProfileTitle),
-                                     CUIMessageBox::kStyleOk);
-            }
-            return 1;
         case kWebLink:
         case SettingsPage::kWebsite: OpenAddress(software.website_url); return 1;
         case SettingsPage::kFeedback: OpenAddress(software.feedback_url); return 1;
@@ -585,6 +583,8 @@ void DeviceMainDlg::DestroyWindow() {
     if (m_save_wait) m_save_wait->DestroyWindow();
     MDialog::DestroyWindow();
 }
+
+void DeviceMainDlg::ShowProfileName() { m_presenter->ShowProfileName(m_session->CurrentProfile()); }
 
 void DeviceMainDlg::ShowSaveWait() {
     if (m_session->Description().show_save_tips != 1) return;

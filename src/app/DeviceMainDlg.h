@@ -16,6 +16,7 @@
 #include "common/ui/MDialog.h"
 #include "pages/Page.h"
 #include "platform/SimulatorAction.h"
+#include "profile/ProfileIds.h"
 #include "session/DeviceSession.h"
 #include "update/UpdateContext.h"
 #include "update/WebOperations.h"
@@ -51,7 +52,7 @@ public:
     static constexpr intptr_t kExitParam = 610;
     static constexpr unsigned kMsgUpdateNotice = corvatt::kMsgUpdateNotice;
     static constexpr unsigned kMsgDownloadProgress = corvatt::kMsgDownloadProgress;
-    static constexpr unsigned kMsgProfileResult = 1705;
+    static constexpr unsigned kMsgProfileResult = profile::kMsgProfileResult;
     static constexpr unsigned kMsgLanguage = 2022;
     // A later start of the program asks this one to come forward (our own message).
     static constexpr unsigned kMsgActivate = 0x8001;
@@ -114,6 +115,8 @@ public:
     // The short saving notice and the DPI notice, each when the model shows it; any thread.
     void ShowSaveWait();
     void ShowDpiNotice(int dpi_value);
+    // The profile button shows the current profile's display name.
+    void ShowProfileName();
     // The user chose a device in the list (UI thread).
     void OpenSelectedDevice();
     // Closes the toolkit's pop-ups and what every page has open.

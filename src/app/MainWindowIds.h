@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profile/ProfileIds.h"
+
 namespace corvatt::main_window {
 
 // Control ids of the main window's own controls.
@@ -18,7 +20,7 @@ enum : int {
     kMaximizeButton = 41,
     kBattery = 43,
     kConnectionCaption = 44,
-    kProfileButton = 45,
+    kProfileButton = profile::kProfileButton,
     kFactoryButton = 46,
     kTabBackground = 47,
     kTabStrip = 48,

@@ -174,13 +174,24 @@ MacroFileResult ExportSingleMacro(ConfigStore& store, int macro_id, const std::s
         result.status = MacroFileStatus::kNoSuchMacro;
         return result;
     }
+    return ExportSingleMacro(store, macro_id, LocaliseDefaultName(macro.name), path);
+}
+
+MacroFileResult ExportSingleMacro(ConfigStore& store, int macro_id, const std::string& shown_name,
+                                  const std::string& path) {
+    MacroData macro;
+    if (!store.GetMacro(macro_id, macro)) {
+        MacroFileResult result;
+        result.status = MacroFileStatus::kNoSuchMacro;
+        return result;
+    }
     std::vector<MacroRecord> records;
     store.GetMacroRecords(macro_id, records);
 
     XmlDocument doc;
     StartDocument(doc);
     doc.AddElement(kSingleInfo);
-    WriteMacroAttributes(doc, LocaliseDefaultName(macro.name), macro);
+    WriteMacroAttributes(doc, shown_name, macro);
     doc.AddElement(kSingleItems);
     WriteItems(doc, records);
     return Save(doc, path);

@@ -65,6 +65,9 @@ int MacroFileMessageText(const MacroFileResult& result);
 // Writes macro `macro_id` in the single format under its shown name (LocaliseDefaultName of
 // the stored name, in the current language).
 MacroFileResult ExportSingleMacro(ConfigStore& store, int macro_id, const std::string& path);
+// The same under the name the macro list shows for it.
+MacroFileResult ExportSingleMacro(ConfigStore& store, int macro_id, const std::string& shown_name,
+                                  const std::string& path);
 // Writes every macro, in table order and under its stored name, in the library format.
 MacroFileResult ExportMacroLibrary(ConfigStore& store, const std::string& path);
 

@@ -23,6 +23,7 @@ enum class PageRoute {
     kLighting,
     kSettings,  // system settings page, with the factory-settings buttons
     kFirmware,  // the information page's firmware check buttons
+    kProfiles,  // the profile button
 };
 
 // A page or feature of the main window. It creates its controls, takes the notifications

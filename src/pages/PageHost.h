@@ -39,6 +39,11 @@ public:
     virtual void ShowDpiNotice(int dpi_value) = 0;
     // The layout scale for pages that place controls at run time.
     virtual double LayoutScale() const = 0;
+    // The current device's catalogue number (device type; 101 until a device is known).
+    virtual int DeviceType() const { return 101; }
+    // Enables or disables what leaves the current page (the page tabs and the window's
+    // buttons that cover it), while a page must not be left.
+    virtual void SetPageSwitchingEnabled(bool enabled) { (void)enabled; }
 
     // A language text by number (GetLanguageText).
     virtual std::string LanguageText(int text_id) const {
@@ -74,10 +79,20 @@ public:
 
     // The lighting page's current mode: the mode the lighting report sends.
     virtual void SetLightMode(int mode) { (void)mode; }
+    // Whether the mouse is reached now (a wireless mouse out of the receiver's reach is not).
+    virtual bool IsDeviceConnected() { return false; }
+    // The profile becomes the current and active one and its name shows; task 5 then reloads
+    // every page from it and sends all its settings.
+    virtual void SwitchProfile(int profile) { (void)profile; }
+    // The profile button shows the current profile's display name again (after a rename).
+    virtual void ShowProfileName() {}
 
     // The macro library changed (a macro added, deleted, renamed or imported): every page
     // reloads its macro lists (Page::Reload with SettingsScope::kMacros).
     virtual void MacroLibraryChanged() {}
+    // A macro was just bound to the button: the next task 6 downloads it into the button's
+    // macro slot before it sends the button table.
+    virtual void SetPendingMacro(int key_code) { (void)key_code; }
 
     // Key capture for one use (kCaptureRecording, kCaptureButtonKey, kCaptureEditorKey): every
     // key pressed or released from then on reaches the page's OnCapturedKey until it stops.

@@ -175,7 +175,13 @@ void ProtocolTasks::ReadReceiverVersion() {
 void ProtocolTasks::SendAllSettings() {
     m_events.SettingsReloaded(SettingsScope::kAll);
     SendButtonTable();
-    if (m_state.model_has_lighting) SendLighting();
+    if (m_state.model_has_lighting) {
+        // The profile's own active mode, not the one the page showed for the profile before.
+        LightRecord active;
+        const int mode = m_store.GetActiveLightMode(Profile());
+        if (m_store.GetLight(Profile(), mode, active) && active.status == 1) m_state.light_mode = mode;
+        SendLighting();
+    }
     SendDpiStages();
     SendDpiColours();
     SendReportRate();
@@ -276,7 +282,8 @@ bool ProtocolTasks::SendDpiColours() {
 }
 
 bool ProtocolTasks::SendReportRate() {
-    return SendSetting(BuildReportRateReport(IntSetting(keys::kReportRate)), kReportRateFailed);
+    return SendSetting(BuildReportRateReport(IntSetting(keys::kReportRate), m_state.Info().highest_rate_code),
+                       kReportRateFailed);
 }
 
 bool ProtocolTasks::SendSensorOptions() {

@@ -23,7 +23,8 @@ OutputReport BuildReadRequest(std::uint8_t command) { return OutputReport(comman
 OutputReport BuildDpiStageReport(const SensorCaps& sensor, int dpi_index, int dpi_count,
                                  const std::array<int, kDpiStageCount>& stage_values) {
     OutputReport report = SettingsFrame(command::kDpiStages, 37, OutputReport::kShortSize);
-    report[5] = Low((dpi_index << 4) | dpi_count);
+    const int count = std::clamp(dpi_count, 1, kDpiStageCount);
+    report[5] = Low((std::clamp(dpi_index, 0, count - 1) << 4) | count);
     for (int n = 0; n < kDpiStageCount; ++n) {
         const int code = EncodeDpi(sensor.sensor_code, ClampStageValue(sensor, stage_values[n]));
         const std::uint8_t lo = Low(code);
@@ -46,9 +47,9 @@ OutputReport BuildDpiColourReport(const std::array<int, kDpiStageCount>& colours
     return report;
 }
 
-OutputReport BuildReportRateReport(int report_rate) {
+OutputReport BuildReportRateReport(int report_rate, int highest_rate_code) {
     OutputReport report = SettingsFrame(command::kReportRate, 1, OutputReport::kLongSize);
-    report[5] = Low(report_rate);
+    report[5] = Low(HoldReportRate(highest_rate_code, report_rate));
     return report;
 }
 
@@ -65,7 +66,7 @@ OutputReport BuildPowerOptionsReport(int sleep_light, int move_wakeup, int move_
     report[5] = Low(sleep_light);
     report[6] = Low(move_wakeup);
     report[7] = Low(move_closelight);
-    report[8] = Low(button_respondtime);
+    report[8] = Low(std::clamp(button_respondtime, kLowestResponseTime, kHighestResponseTime));
     return report;
 }
 
@@ -102,7 +103,8 @@ std::vector<OutputReport> BuildMacroReports(const std::vector<std::uint8_t>& dat
 OutputReport BuildLightingReport(const LightRecord& light) {
     OutputReport report(command::kLighting, OutputReport::kLongSize);
     report[3] = 0x01;
-    const std::uint8_t brightness_speed = Low(light.brightness * 16 + light.speed);
+    const int brightness = std::clamp(light.brightness, 0, kHighestLightLevel);
+    const std::uint8_t brightness_speed = Low(brightness * 16 + std::clamp(light.speed, 0, kHighestLightLevel));
     switch (light.mode) {
         case 0:
         case 4:

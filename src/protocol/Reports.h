@@ -35,6 +35,11 @@ inline constexpr std::uint8_t kReadReceiverVersion = 0x20;
 }  // namespace command
 
 inline constexpr int kDpiStageCount = 6;
+// What the device accepts beyond the sensor's DPI range and the rate capability: the encoders
+// hold every value to these, whatever the store holds.
+inline constexpr int kHighestLightLevel = 4;  // brightness and speed 0..4
+inline constexpr int kLowestResponseTime = 4;
+inline constexpr int kHighestResponseTime = 20;
 
 // Byte offsets of the six stage codes in the 0x13 reply.
 inline constexpr std::array<int, kDpiStageCount> kDpiReadOffsets = {7, 9, 13, 17, 21, 25};
@@ -44,16 +49,17 @@ OutputReport SettingsFrame(std::uint8_t command, std::uint8_t length, std::size_
 // A read request: byte 1 = command, everything else 0 (33 bytes).
 OutputReport BuildReadRequest(std::uint8_t command);
 
-// 0x03: byte 5 = index << 4 | count; each stage's clamped code twice, little-endian.
+// 0x03: byte 5 = index << 4 | count (count held to 1..6, index to the active stages); each
+// stage's code, its value held to the sensor's range, twice, little-endian.
 OutputReport BuildDpiStageReport(const SensorCaps& sensor, int dpi_index, int dpi_count,
                                  const std::array<int, kDpiStageCount>& stage_values);
 // 0x04: red, green, blue of each stage colour (0x00BBGGRR).
 OutputReport BuildDpiColourReport(const std::array<int, kDpiStageCount>& colours);
-// 0x02.
-OutputReport BuildReportRateReport(int report_rate);
+// 0x02 with the rate held to what the device offers (HoldReportRate).
+OutputReport BuildReportRateReport(int report_rate, int highest_rate_code);
 // 0x06: lift-off, then 1/0 for sensor_flag bits 8 and 4.
 OutputReport BuildSensorOptionsReport(int liftoff_height, int sensor_flag);
-// 0x07.
+// 0x07 with the response time held to 4..20 ms.
 OutputReport BuildPowerOptionsReport(int sleep_light, int move_wakeup, int move_closelight, int button_respondtime);
 // 0x0F with 0xFF.
 OutputReport BuildFactoryResetReport();
@@ -63,7 +69,7 @@ OutputReport BuildButtonTableReport(const ButtonTable& table);
 // fits in 27 bytes, else 27-byte chunks with byte 3 = chunk × 16 + chunks. Data
 // longer than 15 chunks is not accepted (empty result): cut it first (BuildMacroData).
 std::vector<OutputReport> BuildMacroReports(const std::vector<std::uint8_t>& data);
-// 0x05 from a mode's lighting record (65 bytes).
+// 0x05 from a mode's lighting record (65 bytes), brightness and speed held to 0..4.
 OutputReport BuildLightingReport(const LightRecord& light);
 // 0x0E with bytes 4 and 5 = 1.
 OutputReport BuildLightingResetReport();

@@ -162,4 +162,15 @@ int HighestRateCode(int capability_byte) {
     }
 }
 
+int HoldReportRate(int highest_rate_code, int report_rate) {
+    // Rate codes from 125 Hz up to 8000 Hz.
+    constexpr std::array<int, 7> kRates = {8, 4, 2, 1, 16, 32, 64};
+    constexpr int kThousandHertz = 1;
+    const int offered = std::clamp(highest_rate_code, 4, static_cast<int>(kRates.size()));
+    for (int i = 0; i < static_cast<int>(kRates.size()); ++i) {
+        if (kRates[i] == report_rate) return i < offered ? report_rate : kRates[offered - 1];
+    }
+    return kThousandHertz;
+}
+
 }  // namespace corvatt

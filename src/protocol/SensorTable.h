@@ -38,5 +38,9 @@ int SnapTypedDpi(int sensor_code, int typed);
 
 // Information block byte 11 -> highest report-rate code: 0x10 -> 5, 0x20 -> 6, 0x40 -> 7, else 4.
 int HighestRateCode(int capability_byte);
+// A report-rate code the device accepts: the first highest_rate_code rates (125 Hz, 250 Hz,
+// 500 Hz, 1000 Hz, then 2000, 4000, 8000 Hz) are offered. A faster rate than offered becomes the
+// fastest offered one; a value that is no rate code becomes 1000 Hz (code 1).
+int HoldReportRate(int highest_rate_code, int report_rate);
 
 }  // namespace corvatt

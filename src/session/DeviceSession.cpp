@@ -158,6 +158,19 @@ bool DeviceSession::OpenDevice(int device_type, bool& receiver) {
     return true;
 }
 
+void DeviceSession::SwitchProfile(int profile) {
+    {
+        // The worker's steps read the current profile: it changes between two of them.
+        m_devices.WakeIdleRead();
+        auto step = m_devices.LockStep();
+        m_store.SetActiveProfile(profile);
+        m_model.current_profile = profile;
+        m_current_profile = profile;
+    }
+    m_events.ProfileChanged(profile);
+    QueueTask(DeviceTask::kSendAllSettings);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sequences (worker thread)
 

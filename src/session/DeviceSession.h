@@ -78,6 +78,10 @@ public:
     void PushDeviceChange(int event, std::string path);
     void HandleDeviceChange(std::uintptr_t event);
 
+    // The user chose a profile (UI thread): it becomes the current and the active one, and task 5
+    // reloads the pages from it and sends all its settings.
+    void SwitchProfile(int profile);
+
     // The user opened a device of the list (UI thread). False when the device has not told its
     // model; otherwise the device is current and, through a receiver or for another model, its
     // settings are read again. receiver: the current connection goes through the receiver.

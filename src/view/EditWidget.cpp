@@ -1,5 +1,6 @@
 #include "view/EditWidget.h"
 
+#include <QAccessibleActionInterface>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -93,6 +94,12 @@ void EditWidget::AddAccessibleState(QAccessible::State& state) const {
     state.readOnly = m_line->isReadOnly();
     state.focused = m_line->hasFocus();
     state.focusable = true;
+}
+
+QStringList EditWidget::AccessibleActions() const { return {QAccessibleActionInterface::setFocusAction()}; }
+
+void EditWidget::DoAccessibleAction(const QString& action) {
+    if (action == QAccessibleActionInterface::setFocusAction()) m_line->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace corvatt::view

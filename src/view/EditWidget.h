@@ -20,6 +20,9 @@ public:
     QString AccessibleValue() const override { return m_line->text(); }
     void AddAccessibleState(QAccessible::State& state) const override;
     bool AccessibleLeaf() const override { return true; }
+    // A screen reader moves the focus into the field.
+    QStringList AccessibleActions() const override;
+    void DoAccessibleAction(const QString& action) override;
 
     void SyncFromModel() override;
     QLineEdit* LineEdit() const { return m_line; }

@@ -1,5 +1,6 @@
 #include "view/ListBoxWidget.h"
 
+#include <QAccessibleActionInterface>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -131,7 +132,7 @@ void ListBoxWidget::Clicked(QPoint pos) {
     }
     if (index < 0) return;
     if (edit) {
-        Deliver([index](dui::MControl& c) { static_cast<dui::DListBox&>(c).BeginEdit(index); });
+        Deliver([index](dui::MControl& c) { static_cast<dui::MacroList&>(c).ClickMore(index); });
         return;
     }
     Deliver([index](dui::MControl& c) { static_cast<dui::DListBox&>(c).ActivateItem(index); });
@@ -161,7 +162,9 @@ void ListBoxWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_F2) {
+    if (key == Qt::Key_Menu && HasEditButton()) {
+        DoAccessibleAction(QAccessibleActionInterface::showMenuAction());
+    } else if (key == Qt::Key_F2) {
         Deliver([](dui::MControl& c) {
             auto& list = static_cast<dui::DListBox&>(c);
             list.BeginEdit(list.GetCurSel());
@@ -184,6 +187,35 @@ void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+}
+
+int ListBoxWidget::ItemCount() const { return static_cast<const dui::DListBox&>(Control()).GetItemCount(); }
+
+QString ListBoxWidget::ItemName(int index) const {
+    return theme::ToQt(static_cast<const dui::DListBox&>(Control()).GetItemText(index));
+}
+
+QRect ListBoxWidget::ItemRect(int index) const { return {0, index * kRowHeight, width(), kRowHeight}; }
+
+bool ListBoxWidget::ItemSelected(int index) const {
+    return static_cast<const dui::DListBox&>(Control()).GetCurSel() == index;
+}
+
+void ListBoxWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& c) { static_cast<dui::DListBox&>(c).ActivateItem(index); });
+}
+
+QStringList ListBoxWidget::AccessibleActions() const {
+    if (!HasEditButton()) return {};
+    return {QAccessibleActionInterface::showMenuAction()};
+}
+
+void ListBoxWidget::DoAccessibleAction(const QString& action) {
+    if (action != QAccessibleActionInterface::showMenuAction() || !HasEditButton()) return;
+    Deliver([](dui::MControl& c) {
+        auto& list = static_cast<dui::MacroList&>(c);
+        list.ClickMore(list.GetCurSel());
+    });
 }
 
 }  // namespace corvatt::view

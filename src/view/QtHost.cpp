@@ -629,4 +629,13 @@ void QtHost::ViewReady() {
     QTimer::singleShot(400, impl, [impl] { impl->TakeScreenshot(); });
 }
 
+dui::Rect QtHost::AvailableScreenRect(const dui::MWindow& window) {
+    auto it = m_impl->windows.find(window.Serial());
+    const QWidget* widget = it != m_impl->windows.end() ? it->second.widget.get() : nullptr;
+    const QScreen* screen = widget != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect r = screen->availableGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 }  // namespace corvatt::view

@@ -89,6 +89,7 @@ public:
                        const std::vector<dui::MenuItem>& items) override;
     bool RunFileDialog(dui::MWindow& window, const dui::FileDialogRequest& request, std::string& path) override;
     void ViewReady() override;
+    dui::Rect AvailableScreenRect(const dui::MWindow& window) override;
 
     class Impl;
 

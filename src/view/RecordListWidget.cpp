@@ -1,5 +1,6 @@
 #include "view/RecordListWidget.h"
 
+#include <QAccessibleActionInterface>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,14 +41,17 @@ void RecordListWidget::Paint(QPainter& painter) {
     const auto items = list.GetItems();
     const int selected = list.GetSelectItem();
     const int count = static_cast<int>(items.size());
-    painter.setPen(QPen(hasFocus() ? theme::Accent() : theme::Border(), 1));
+    const bool recording = list.IsRecording();
+    const QColor frame = recording ? theme::Danger() : hasFocus() ? theme::Accent() : theme::Border();
+    painter.setPen(QPen(frame, recording ? 2 : 1));
     painter.setBrush(theme::Surface());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     painter.setFont(theme::Font({}, 14));
+    const int scroll = count > VisibleRows() ? 6 : 0;
+    const int type_width = std::min(110, width() / 4);
     const int last = std::min(count, m_first + VisibleRows());
     for (int i = m_first; i < last; ++i) {
-        const QRectF row(3, (i - m_first) * kRowHeight + 1, width() - 6 - (count > VisibleRows() ? 6 : 0),
-                         kRowHeight - 2);
+        const QRectF row(3, (i - m_first) * kRowHeight + 1, width() - 6 - scroll, kRowHeight - 2);
         if (i == selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(theme::SurfaceHover());
@@ -57,9 +61,19 @@ void RecordListWidget::Paint(QPainter& painter) {
         painter.setPen(theme::TextMuted());
         painter.drawText(QRectF(row.left() + 8, row.top(), 40, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(i + 1));
+        // Delays are set in from the events, so the list reads as a timeline.
+        const QRectF event = row.adjusted(delay ? 76 : 56, 0, -8 - type_width, 0);
         painter.setPen(i == selected ? theme::Accent() : delay ? theme::TextMuted() : theme::Text());
-        DrawFittedText(painter, QRectF(row.adjusted(56, 0, -8, 0)), Qt::AlignLeft | Qt::AlignVCenter,
-                       theme::ToQt(items[i].text));
+        DrawFittedText(painter, event, Qt::AlignLeft | Qt::AlignVCenter, theme::ToQt(items[i].text));
+        painter.setPen(theme::TextMuted());
+        DrawFittedText(painter, QRectF(row.right() - type_width, row.top(), type_width - 8, row.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, theme::ToQt(list.GetTypeName(items[i].type)));
+    }
+    if (recording) {
+        // A red dot at the bottom right while keys are being recorded.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme::Danger());
+        painter.drawEllipse(QPointF(width() - 18.0 - scroll, height() - 16.0), 6, 6);
     }
     if (count > VisibleRows()) {
         // Scroll position.
@@ -108,6 +122,11 @@ void RecordListWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void RecordListWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Menu) {
+        DoAccessibleAction(QAccessibleActionInterface::showMenuAction());
+        event->accept();
+        return;
+    }
     if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
         ControlWidget::keyPressEvent(event);
         return;
@@ -120,6 +139,42 @@ void RecordListWidget::keyPressEvent(QKeyEvent* event) {
         if (target != list.GetSelectItem()) list.ActivateItem(target);
     });
     event->accept();
+}
+
+QString RecordListWidget::AccessibleValue() const {
+    // Said with the list's name, so a screen reader tells that keys are being recorded.
+    const auto& list = static_cast<const dui::CRecordList&>(Control());
+    return list.IsRecording() ? QStringLiteral("recording") : QString();
+}
+
+int RecordListWidget::ItemCount() const { return static_cast<const dui::CRecordList&>(Control()).GetItemCount(); }
+
+QString RecordListWidget::ItemName(int index) const {
+    const auto& list = static_cast<const dui::CRecordList&>(Control());
+    dui::RecordItem item;
+    if (!list.GetRecordInfo(index, item)) return {};
+    const std::string type = list.GetTypeName(item.type);
+    return theme::ToQt(type.empty() ? item.text : item.text + ", " + type);
+}
+
+QRect RecordListWidget::ItemRect(int index) const { return {0, (index - m_first) * kRowHeight, width(), kRowHeight}; }
+
+bool RecordListWidget::ItemSelected(int index) const {
+    return static_cast<const dui::CRecordList&>(Control()).GetSelectItem() == index;
+}
+
+void RecordListWidget::ActivateItem(int index) {
+    Deliver([index](dui::MControl& c) { static_cast<dui::CRecordList&>(c).ActivateItem(index); });
+}
+
+QStringList RecordListWidget::AccessibleActions() const { return {QAccessibleActionInterface::showMenuAction()}; }
+
+void RecordListWidget::DoAccessibleAction(const QString& action) {
+    if (action != QAccessibleActionInterface::showMenuAction()) return;
+    Deliver([](dui::MControl& c) {
+        auto& list = static_cast<dui::CRecordList&>(c);
+        list.RightClick(list.GetSelectItem());
+    });
 }
 
 }  // namespace corvatt::view

@@ -4,9 +4,10 @@
 
 namespace corvatt::view {
 
-// CRecordList: numbered rows of the macro's events, scrolled with the wheel and kept so that
-// the chosen row is in view. A click selects (ActivateItem), a right click selects and asks
-// for the menu (RightClick); Up/Down move the selection.
+// CRecordList: numbered rows of the macro's events with their type, scrolled with the wheel
+// and kept so that the chosen row is in view; while recording it has a red frame and a
+// marker. A click selects (ActivateItem), a right click or the menu key selects and asks for
+// the menu (RightClick); Up/Down move the selection. Rows are list items for a screen reader.
 class RecordListWidget : public ControlWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,17 @@ public:
     void SyncFromModel() override;
     int RowAt(QPoint pos) const;  // lock held
     int FirstRow() const { return m_first; }
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
+    QString AccessibleValue() const override;
+    bool HasItems() const override { return true; }
+    int ItemCount() const override;
+    QString ItemName(int index) const override;
+    QRect ItemRect(int index) const override;
+    bool ItemSelected(int index) const override;
+    void ActivateItem(int index) override;
+    QStringList AccessibleActions() const override;
+    void DoAccessibleAction(const QString& action) override;
 
 protected:
     void Paint(QPainter& painter) override;

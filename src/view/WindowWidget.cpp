@@ -129,6 +129,10 @@ void WindowWidget::moveEvent(QMoveEvent* event) {
 
 void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        if (dui::MWindow* window = Window()) window->PostMessage(dui::WM_ACTIVATE, dui::WA_INACTIVE, 0);
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || m_applying) return;
     dui::MWindow* window = Window();
     if (window != nullptr && window->IsMinimized() && !isMinimized()) window->Restore();

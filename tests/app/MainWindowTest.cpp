@@ -370,7 +370,7 @@ TEST_F(MainWindowTest, NotificationsReachTheirPage) {
     EXPECT_EQ(m_window->OnMessage(273, dui::kEventClick, 0), 1);
     EXPECT_FALSE(m_window->GetControl(56)->IsVisible());
     EXPECT_EQ(m_window->OnMessage(145, 0, 0), 0);  // activation only
-    EXPECT_EQ(m_window->OnMessage(67, 2, 0), 0);   // the button page has no handler for it yet
+    EXPECT_EQ(m_window->OnMessage(67, 2, 0), 1);   // the button page asks before it resets all buttons
 }
 
 }  // namespace

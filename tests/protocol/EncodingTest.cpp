@@ -408,7 +408,7 @@ TEST(Reports, SettingsFrames) {
               (Bytes{0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF}));
     ExpectRestZero(r, 5, 22);
 
-    r = BuildReportRateReport(64);
+    r = BuildReportRateReport(64, 7);
     EXPECT_EQ(r.size(), 65u);
     EXPECT_EQ(Slice(r, 0, 5), (Bytes{0x00, 0x02, 0x00, 0x01, 1, 0x40}));
     ExpectRestZero(r, 5, 5);
@@ -443,6 +443,42 @@ TEST(Reports, SettingsFrames) {
     ExpectRestZero(r, 99, 99);
 }
 
+// Whatever the store holds (an imported profile stores values as read), the reports carry only
+// what the device accepts.
+TEST(Reports, OutOfRangeValuesAreHeldToWhatTheDeviceAccepts) {
+    struct Rate {
+        int highest;
+        int code;
+        std::uint8_t sent;
+    };
+    const Rate rates[] = {
+        {4, 64, 1}, {4, 16, 1}, {5, 16, 16}, {5, 64, 16}, {6, 8, 8}, {7, 64, 64}, {4, 3, 1}, {4, 0, 1}, {7, -2, 1},
+    };
+    for (const Rate& c : rates) EXPECT_EQ(BuildReportRateReport(c.code, c.highest)[5], c.sent) << c.code;
+
+    struct Response {
+        int typed;
+        std::uint8_t sent;
+    };
+    for (const Response& c : {Response{2, 4}, Response{25, 20}, Response{-1, 4}, Response{300, 20}, Response{8, 8}}) {
+        EXPECT_EQ(BuildPowerOptionsReport(1, 1, 1, c.typed)[8], c.sent) << c.typed;
+    }
+
+    struct Stages {
+        int index;
+        int count;
+        std::uint8_t byte5;
+    };
+    const Stages stages[] = {{1, 0, 0x01}, {0, 15, 0x06}, {9, 6, 0x56}, {-1, 2, 0x02}, {3, 2, 0x12}};
+    for (const Stages& c : stages) {
+        EXPECT_EQ(BuildDpiStageReport(LookupSensor(17), c.index, c.count, {800, 800, 800, 800, 800, 800})[5], c.byte5)
+            << c.index << "/" << c.count;
+    }
+    // Stage values far outside the sensor's range and negative ones.
+    const OutputReport r = BuildDpiStageReport(LookupSensor(17), 0, 6, {-5, 2000000, 800, 800, 800, 800});
+    EXPECT_EQ(Slice(r, 6, 13), (Bytes{1, 0, 1, 0, 232, 0, 232, 0}));
+}
+
 LightRecord Light(int mode, int brightness, int speed) {
     LightRecord light;
     light.mode = mode;
@@ -474,8 +510,8 @@ TEST(Reports, LightingRows) {
         Bytes bytes4_6;
     };
     const Case cases[] = {
-        {0, 4, 2, {2, 0, 0x42}},  {4, 1, 3, {2, 4, 0x13}}, {5, 15, 15, {2, 5, 0xFF}}, {1, 4, 2, {3, 1, 0x42}},
-        {5, 17, 2, {2, 5, 0x12}}, {6, 4, 2, {0, 0, 0}},    {-1, 4, 2, {0, 0, 0}},
+        {0, 4, 2, {2, 0, 0x42}},  {4, 1, 3, {2, 4, 0x13}}, {5, 15, 15, {2, 5, 0x44}}, {1, 4, 2, {3, 1, 0x42}},
+        {5, 17, 2, {2, 5, 0x42}}, {6, 4, 2, {0, 0, 0}},    {-1, 4, 2, {0, 0, 0}},     {0, -1, 9, {2, 0, 0x04}},
     };
     for (const Case& c : cases) {
         r = BuildLightingReport(Light(c.mode, c.brightness, c.speed));

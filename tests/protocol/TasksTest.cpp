@@ -281,7 +281,9 @@ TEST_F(ProtocolTasksTest, AllSettingsReachTheMouse) {
     };
     for (const auto& [key, value] : settings) Set(key, value);
     ASSERT_GT(SaveAssignment(6, 2, 0x04, 5), 0);
-    state.light_mode = 2;
+    // The lighting page may still show another profile's mode: the profile's own active one goes.
+    state.light_mode = 5;
+    store.SetActiveLight(1, 2);
     ui.calls.clear();
     const std::size_t before = RequestCount(id);
 

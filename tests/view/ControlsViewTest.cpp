@@ -489,7 +489,13 @@ TEST_F(ControlsViewTest, EventListRightClickAndScrollingToTheSelection) {
     macros->SetCurSel(0);
     auto* list = WidgetOf<ListBoxWidget>(macros);
     ASSERT_NE(list, nullptr);
+    // The "more" button of the chosen row asks for the macro menu; a double click renames.
+    page.notes.clear();
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 20, ListBoxWidget::kRowHeight / 2));
+    Settle();
+    EXPECT_EQ(page.notes, (std::vector<Note>{{156, MacroList::kEventMore, 0}}));
+    EXPECT_FALSE(macros->IsEditing());
+    QTest::mouseDClick(list, Qt::LeftButton, {}, QPoint(40, ListBoxWidget::kRowHeight / 2));
     Settle();
     Settle();
     EXPECT_TRUE(macros->IsEditing());

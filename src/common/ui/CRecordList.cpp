@@ -138,6 +138,29 @@ int CRecordList::Send(int index, int event) {
     return Notify(event, index);
 }
 
+void CRecordList::SetTypeName(int type, std::string_view name) {
+    std::lock_guard lock(Lock());
+    if (type < 0 || type >= kTypeCount) return;
+    m_type_names[type] = name;
+    Changed();
+}
+
+std::string CRecordList::GetTypeName(int type) const {
+    std::lock_guard lock(Lock());
+    return type >= 0 && type < kTypeCount ? m_type_names[type] : std::string();
+}
+
+void CRecordList::SetRecording(bool recording) {
+    std::lock_guard lock(Lock());
+    m_recording = recording;
+    Changed();
+}
+
+bool CRecordList::IsRecording() const {
+    std::lock_guard lock(Lock());
+    return m_recording;
+}
+
 int CRecordList::ActivateItem(int index) { return Send(index, kEventClick); }
 int CRecordList::RightClick(int index) { return Send(index, kEventSecondary); }
 

@@ -56,12 +56,23 @@ public:
     int ActivateItem(int index);
     int RightClick(int index);
 
+    // The word shown in the type column for a record type (1..5); empty when none was set.
+    void SetTypeName(int type, std::string_view name);
+    std::string GetTypeName(int type) const;
+    // Keys are being recorded into the list: it is drawn as recording.
+    void SetRecording(bool recording);
+    bool IsRecording() const;
+
 private:
     bool Valid(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
     int Send(int index, int event);
 
+    static constexpr int kTypeCount = 6;
+
     std::vector<RecordItem> m_items;
     int m_select = -1;
+    std::string m_type_names[kTypeCount];
+    bool m_recording = false;
 };
 
 }  // namespace corvatt::dui

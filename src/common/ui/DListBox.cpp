@@ -10,6 +10,20 @@ void DListBox::DeleteAllItems() {
 
 int DListBox::AddItem(std::string_view text, intptr_t data) { return Append({std::string(text), data}); }
 
+bool DListBox::DeleteItem(int index) {
+    std::lock_guard lock(Lock());
+    if (!InRange(index)) return false;
+    m_items.erase(m_items.begin() + index);
+    if (m_select == index) {
+        m_select = -1;
+    } else if (m_select > index) {
+        --m_select;
+    }
+    m_edit = -1;
+    Changed();
+    return true;
+}
+
 std::string DListBox::GetItemText(int index) const {
     std::lock_guard lock(Lock());
     return InRange(index) ? m_items[index].text : std::string();

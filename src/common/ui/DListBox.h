@@ -30,6 +30,9 @@ public:
     // Also ends an edit without committing it.
     void DeleteAllItems();
     int AddItem(std::string_view text, intptr_t data = 0);
+    // Removes one item (ending an edit without committing it); the selection stays on its
+    // item and is cleared when it was the removed one. False when out of range.
+    bool DeleteItem(int index);
     std::string GetItemText(int index) const;
     bool SetItemText(int index, std::string_view text);
     intptr_t GetItemData(int index) const;                      // 0 when out of range

@@ -216,6 +216,18 @@ void HeadlessHost::ActivateWindow(MWindow& window) {
     m_activated = window.Serial();
 }
 
+void HeadlessHost::SetScreenRect(Rect rect) {
+    std::lock_guard lock(m_mutex);
+    m_screen = rect;
+}
+
+Rect HeadlessHost::AvailableScreenRect(const MWindow&) {
+    std::lock_guard lock(m_mutex);
+    return m_screen;
+}
+
+bool HeadlessHost::DeactivateWindow(MWindow& window) { return window.PostMessage(WM_ACTIVATE, WA_INACTIVE, 0); }
+
 void HeadlessHost::Quit(int exit_code) {
     std::lock_guard lock(m_mutex);
     if (!m_quit) m_quit = exit_code;

@@ -62,6 +62,10 @@ public:
     // Chooses an item of the last tray menu: posts WM_COMMAND id.
     bool ChooseMenuItem(unsigned id);
     uint64_t ActivatedWindow() const;
+    // What AvailableScreenRect answers (empty unless set).
+    void SetScreenRect(Rect rect);
+    // Simulates a click outside the window: posts WM_ACTIVATE with WA_INACTIVE to it.
+    bool DeactivateWindow(MWindow& window);
     // What HasTray answers (true unless set).
     void SetTrayAvailable(bool available);
     // How often CloseOpenPopups was called.
@@ -109,6 +113,7 @@ public:
     void ShowPopupMenu(MWindow& window, Point at, int width, unsigned msg, const std::vector<MenuItem>& items) override;
     bool HasTray() override;
     void CloseOpenPopups() override;
+    Rect AvailableScreenRect(const MWindow& window) override;
     bool RunFileDialog(MWindow& window, const FileDialogRequest& request, std::string& path) override;
 
 private:
@@ -144,6 +149,7 @@ private:
     size_t m_wakes = 0;
     bool m_tray_available = true;
     size_t m_closed_popups = 0;
+    Rect m_screen{};
     std::deque<FileAnswer> m_file_answers;
     std::vector<FileDialogRun> m_file_runs;
 };

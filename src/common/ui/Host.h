@@ -46,6 +46,11 @@ public:
 
     // Brings a window to the front (tray icon click, second start).
     virtual void ActivateWindow(MWindow&) {}
+    // The part of the screen a window may use (screen coordinates, without panels) on the
+    // screen that shows window; empty when unknown.
+    virtual Rect AvailableScreenRect(const MWindow& /*window*/) { return {}; }
+    // A host posts WM_ACTIVATE with WA_INACTIVE to a window when it loses the activation
+    // (MWindow::OnDeactivate); pop-ups close on it.
 
     // Ends the process (or the headless run) at once with the code.
     virtual void Quit(int exit_code) = 0;

@@ -396,6 +396,9 @@ intptr_t MWindow::DefWindowMessage(unsigned msg, uintptr_t wparam, intptr_t /*lp
         case WM_KEYDOWN:
             if (wparam == VK_ESCAPE) OnEscape();
             return 0;
+        case WM_ACTIVATE:
+            if ((wparam & 0xFFFF) == WA_INACTIVE) OnDeactivate();
+            return 0;
         default: return 0;
     }
 }

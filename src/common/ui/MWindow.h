@@ -111,6 +111,9 @@ protected:
     // Escape reached the window (WM_KEYDOWN with VK_ESCAPE) without a control taking it: a
     // dialog closes as its cancel or close button would. True when it did something.
     virtual bool OnEscape() { return false; }
+    // The window lost the activation (WM_ACTIVATE with WA_INACTIVE): the user went to another
+    // window, for example by clicking outside a pop-up.
+    virtual void OnDeactivate() {}
     virtual void OnSize() {}
     virtual void OnMinimize() {}
     virtual void OnMaximize() {}

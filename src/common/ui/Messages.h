@@ -10,6 +10,7 @@ inline constexpr unsigned WM_CREATE = 0x0001;
 inline constexpr unsigned WM_DESTROY = 0x0002;
 inline constexpr unsigned WM_MOVE = 0x0003;
 inline constexpr unsigned WM_SIZE = 0x0005;
+inline constexpr unsigned WM_ACTIVATE = 0x0006;
 inline constexpr unsigned WM_SETFOCUS = 0x0007;
 inline constexpr unsigned WM_KILLFOCUS = 0x0008;
 inline constexpr unsigned WM_CLOSE = 0x0010;
@@ -33,6 +34,9 @@ inline constexpr unsigned WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr unsigned WM_DEVICECHANGE = 0x0219;
 inline constexpr unsigned WM_USER = 0x0400;
 inline constexpr unsigned WM_APP = 0x8000;
+
+// WM_ACTIVATE's wparam when the window lost the activation.
+inline constexpr uintptr_t WA_INACTIVE = 0;
 
 // Virtual-key codes carried by WM_KEYDOWN.
 inline constexpr unsigned VK_ESCAPE = 0x1B;

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""The macro page driven through the accessibility bus: a macro is made, keys typed into another
+program are recorded, and events are inserted and edited; each step is checked in the settings
+file. Run by CTest like gui_test.py (exit 77 when a needed tool is missing)."""
+
+import os
+import sqlite3
+import subprocess
+
+import gui_test
+from gui_test import Context, do_action, states_of, wait_for, STEP_TIMEOUT
+
+
+def macro_rows(macro_name):
+    """(desc, type, value) of the stored events of the macro named macro_name, in order."""
+    path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
+    connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
+    try:
+        found = connection.execute("SELECT macro_id FROM t_macro_data WHERE name = ?", (macro_name,)).fetchone()
+        if found is None:
+            return None
+        return connection.execute("SELECT desc, type, value FROM t_macrorecord WHERE macro_id = ? "
+                                  "ORDER BY record_index", (found[0],)).fetchall()
+    finally:
+        connection.close()
+
+
+class MacroPage(gui_test.WindowTestCase):
+    """The tests run in the order written and share one macro."""
+
+    def events(self):
+        return self.wait_find("list", "Macro events")
+
+    def event_names(self):
+        return [item.name for item in gui_test.children(self.events())]
+
+    def wait_rows(self, expected, what):
+        def stored():
+            try:
+                return macro_rows("Custom 1") == expected
+            except sqlite3.Error:  # written at this moment
+                return False
+        try:
+            wait_for(stored, what=what)
+        except AssertionError:
+            self.fail(f"stored events {macro_rows('Custom 1')!r}, expected {expected!r}")
+
+    def setUp(self):
+        if self.find("page tab", "Macros") is None:
+            do_action(self.wait_find("list item", gui_test.DEVICE_NAME), "select")
+        self.open_tab("Macros")
+
+    def test_1_a_new_macro_is_listed_and_stored(self):
+        do_action(self.wait_find("push button", "New macro"), "Press")
+        entry = self.wait_find("list item", "Custom 1", root=self.wait_find("list", "Macro list"))
+        self.assertIn("selected", states_of(entry))
+        wait_for(lambda: macro_rows("Custom 1") == [], what="the new macro in the settings file")
+
+    def test_2_keys_typed_into_another_program_are_recorded(self):
+        other = subprocess.Popen(["xmessage", "-name", "corvatt-other", "-title", "corvatt-other", "another program"],
+                                 env=Context.session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            ids = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^corvatt-other$"],
+                                                  capture_output=True, text=True, check=False).stdout.split(),
+                           what="the other program's window")
+            do_action(self.wait_find("push button", "Record"), "Press")
+            stop = self.wait_find("push button", "Stop")
+            # Recording is visibly on.
+            wait_for(lambda: self.find_prefix("label", "Recording:"), what="the recording notice")
+            subprocess.run(["xdotool", "windowfocus", "--sync", ids[0]], check=True, timeout=STEP_TIMEOUT)
+            self.assertNotIn("active", states_of(self.window))
+            self.keys("a", "b", "KP_Enter")
+            wait_for(lambda: len([n for n in self.event_names() if not n.endswith("Delay")]) >= 6,
+                     what="six key events in the list")
+        finally:
+            # Stopped whatever happened, so the later tests find the page usable.
+            stop_button = self.find("push button", "Stop")
+            if stop_button is not None:
+                do_action(stop_button, "Press")
+            self.wait_find("push button", "Record")
+            other.terminate()
+            other.wait(timeout=STEP_TIMEOUT)
+        keys = [n for n in self.event_names() if not n.endswith("Delay")]
+        self.assertEqual(keys, ["↓  A, Key", "↑  A, Key", "↓  B, Key", "↑  B, Key", "↓  Num Enter, Key",
+                                "↑  Num Enter, Key"])
+        stored = macro_rows("Custom 1")
+        self.assertEqual([(d, t, v) for d, t, v in stored if t != 1],
+                         [("↓  A", 2, 0x41), ("↑  A", 3, 0x41), ("↓  B", 2, 0x42), ("↑  B", 3, 0x42),
+                          ("↓  Num Enter", 2, 0x6C), ("↑  Num Enter", 3, 0x6C)])
+        # Delays are recorded between the keys and one ends the macro.
+        self.assertEqual(stored[-1][1], 1)
+        self.assertTrue(all(1 <= v <= 31000 for _, t, v in stored if t == 1))
+
+    def test_3_a_click_is_inserted_from_the_insert_menu(self):
+        before = macro_rows("Custom 1")
+        # A pop-up menu is not in the accessibility tree: it is worked with the keys, as a
+        # keyboard user does (its first entry is "Left click").
+        self.focus_window()
+        do_action(self.wait_find("push button", "Insert"), "Press")
+        wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(Context.session.program.pid),
+                                         "--name", "^MenuWnd$"], capture_output=True, text=True,
+                                        check=False).stdout.split(), what="the insert menu")
+        self.keys("Down", "Return")
+        self.wait_rows(before + [("↓  LB", 4, 1), ("10 ms", 1, 10), ("↑  LB", 5, 1), ("10 ms", 1, 10)],
+                       "the click at the end of the stored events")
+
+    def test_4_a_delay_is_edited_in_the_edit_row(self):
+        rows = macro_rows("Custom 1")
+        items = list(gui_test.children(self.events()))
+        last = items[-1]
+        self.assertEqual(last.name, "10 ms, Delay")
+        do_action(last, "select")
+        value = self.wait_find("text", "Value")
+        self.focus(value)
+        self.keys("ctrl+a", "2", "5", "0", "Return")
+        self.wait_rows(rows[:-1] + [("250 ms", 1, 250)], "the edited delay")
+        wait_for(lambda: self.event_names()[-1] == "250 ms, Delay", what="the edited delay in the list")
+
+
+if __name__ == "__main__":
+    gui_test.main([MacroPage])

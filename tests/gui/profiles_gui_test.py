@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""The profile list through the accessibility bus: switch to profile 3, rename it in place,
+export it through the save dialog and import it back through the open dialog.
+
+Uses the harness of gui_test.py (one program under its own Xvfb and buses); the checks read the
+settings file, the exported file and the -vv report trace."""
+
+import os
+import sqlite3
+import subprocess
+
+import gui_test
+from gui_test import Context, do_action, states_of, wait_for
+
+STEP_TIMEOUT = gui_test.STEP_TIMEOUT
+
+
+class ProfileList(gui_test.WindowTestCase):
+    """The tests run in the order written and share the program."""
+
+    def find_anywhere(self, role, name):
+        for window in self.windows():
+            found = self.find(role, name, root=window)
+            if found is not None:
+                return found
+        return None
+
+    def wait_anywhere(self, role, name):
+        return wait_for(lambda: self.find_anywhere(role, name), what=f"{role} \"{name}\"")
+
+    def profiles(self):
+        path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
+        connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
+        try:
+            return connection.execute("SELECT profile, name, status FROM t_profile_data ORDER BY profile").fetchall()
+        finally:
+            connection.close()
+
+    def active_profile(self):
+        try:
+            for profile, name, status in self.profiles():
+                if status == 1:
+                    return profile, name
+        except sqlite3.Error:  # the file may be written at this moment
+            pass
+        return None
+
+    def x_window(self, title):
+        """The X window of the program with this title."""
+        def found():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(Context.session.program.pid),
+                                     "--name", f"^{title}$"], capture_output=True, text=True, check=False)
+            ids = result.stdout.split()
+            return ids[-1] if ids else None
+        return wait_for(found, what=f"the window '{title}'")
+
+    def focus_x_window(self, title):
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.x_window(title)], check=True, timeout=STEP_TIMEOUT)
+
+    def open_list(self, button_name):
+        button = self.wait_find("push button", button_name)
+        do_action(button, "Press")
+        return self.wait_anywhere("list item", button_name)
+
+    def type_path_in_file_dialog(self, title, path):
+        dialog = wait_for(lambda: next((w for w in self.windows() if w.name == title), None),
+                          what=f"the '{title}' file dialog")
+        self.assertIn(dialog.getRoleName(), ("dialog", "file chooser"))
+        self.focus_x_window(title)
+        self.keys("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "10", path], check=True, timeout=STEP_TIMEOUT)
+        self.keys("Return")
+        wait_for(lambda: all(w.name != title for w in self.windows()), what=f"the '{title}' dialog to close")
+
+    # 1 ------------------------------------------------------------------------------------------
+    def test_1_device_opens(self):
+        card = self.wait_find("list item", gui_test.DEVICE_NAME)
+        do_action(card, "select")
+        self.wait_find("push button", "Profile 1")
+
+    # 2 ------------------------------------------------------------------------------------------
+    def test_2_switch_to_profile_3(self):
+        self.open_list("Profile 1")
+        self.wait_anywhere("list item", "Profile 4")
+        mark = self.trace_mark()
+        do_action(self.wait_anywhere("list item", "Profile 3"), "select")
+        self.wait_find("push button", "Profile 3")
+        wait_for(lambda: self.active_profile() == (3, "Profile 3"), what="profile 3 active in the settings file")
+        # The whole profile goes to the mouse: buttons first, power options last.
+        self.wait_report(mark, r"TX 00 09 ", "the button table of profile 3")
+        self.wait_report(mark, r"TX 00 07 ", "the power options of profile 3")
+
+    # 3 ------------------------------------------------------------------------------------------
+    def test_3_rename_profile_3_in_place(self):
+        item = self.open_list("Profile 3")
+        self.focus_x_window("Profile")
+        do_action(item, "SetFocus")
+        wait_for(lambda: "focused" in states_of(item), what="the focus on 'Profile 3'")
+        self.keys("F2", "ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "20", "Travel"], check=True, timeout=STEP_TIMEOUT)
+        self.keys("Return")
+        wait_for(lambda: self.profiles()[2][1] == "Travel", what="the new name in the settings file")
+        # A click outside closes the list; the renamed profile is applied and shown.
+        self.focus_x_window(gui_test.APP_NAME)
+        self.wait_find("push button", "Travel")
+        wait_for(lambda: self.find_anywhere("list item", "Travel") is None, what="the list to close")
+
+    # 4 ------------------------------------------------------------------------------------------
+    def test_4_export_profile_3(self):
+        self.open_list("Travel")
+        do_action(self.wait_anywhere("push button", "Export"), "Press")
+        path = os.path.join(Context.session.root, "travel-backup.xml")
+        self.type_path_in_file_dialog("Export", path)
+        wait_for(lambda: os.path.exists(path), what="the exported file")
+        with open(path, "rb") as exported:
+            text = exported.read()
+        self.assertTrue(text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>\r\n<profile>\r\n'), text[:80])
+        self.assertIn(b'<profileinfo name="Travel">', text)
+        self.assertIn(b'<DPI2 value="800"', text)
+
+    # 5 ------------------------------------------------------------------------------------------
+    def test_5_import_it_back(self):
+        # Change stage 2 of profile 3 on the DPI page, then bring the file back.
+        self.open_tab("DPI")
+        stages = self.wait_find("list", "DPI stages")
+        stage = self.wait_find("list item", "DPI stage 2, 800", root=stages)
+        self.focus(stage)
+        self.keys("1", "2", "0", "0", "Return")
+        self.wait_setting("dpi_group1_value", "1200")
+
+        self.open_list("Travel")
+        mark = self.trace_mark()
+        do_action(self.wait_anywhere("push button", "Import"), "Press")
+        self.type_path_in_file_dialog("Import", os.path.join(Context.session.root, "travel-backup.xml"))
+        self.wait_setting("dpi_group1_value", "800")
+        self.wait_find("push button", "travel-backup")
+        self.assertEqual(self.active_profile(), (3, "travel-backup"))
+        line = self.wait_report(mark, r"TX 00 03 ", "the DPI stages of the imported profile")
+        sent = gui_test.report_bytes(line)
+        self.assertEqual(sent[10:14], [800 // 50, 0, 800 // 50, 0], f"stage 2 in {line}")
+        self.wait_find("list item", "DPI stage 2, 800", root=self.wait_find("list", "DPI stages"))
+
+
+if __name__ == "__main__":
+    gui_test.main([ProfileList])
