@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,24 +68,35 @@ corvatt::dui::MDialog* MainWindow() {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: corvatt-screenshots OUTPUT_FOLDER [--simulate=LIST] [--prefix=NAME] [--updates]\n");
+                     "usage: corvatt-screenshots OUTPUT_FOLDER [--simulate=LIST] [--prefix=NAME] [--updates]\n"
+                     "       [--fit-check] [--expect-language=ID]\n");
         return 2;
     }
     const std::string out = argv[1];
     std::string simulate = "v1-wired,v2-wired";
     std::string prefix;
+    // --fit-check: every text shown on the way must fit its control (or be elided with its whole
+    // text as tool tip); --expect-language: the first start must pick this language.
+    bool fit_check = false;
+    int expect_language = 0;
     bool updates = false;  // only the update pictures, with a web that offers newer versions
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--simulate=", 0) == 0) simulate = arg.substr(11);
         if (arg.rfind("--prefix=", 0) == 0) prefix = arg.substr(9);
+        if (arg == "--fit-check") fit_check = true;
+        if (arg.rfind("--expect-language=", 0) == 0) expect_language = std::atoi(arg.c_str() + 18);
         if (arg == "--updates") updates = true;
     }
     std::filesystem::create_directories(out);
 
     // Fresh user folders, so that every picture shows a first start.
-    const auto home = std::filesystem::temp_directory_path() / "corvatt-screenshots";
-    std::filesystem::remove_all(home);
+    std::string home_template = (std::filesystem::temp_directory_path() / "corvatt-screenshots-XXXXXX").string();
+    if (mkdtemp(home_template.data()) == nullptr) {
+        std::fprintf(stderr, "corvatt-screenshots: no temporary folder\n");
+        return 2;
+    }
+    const std::filesystem::path home = home_template;
     corvatt::Environment env = corvatt::Environment::FromProcess();
     env.Set("XDG_DATA_HOME", (home / "data").string());
     env.Set("XDG_CONFIG_HOME", (home / "config").string());
@@ -125,7 +138,18 @@ int main(int argc, char** argv) {
     services.host = &host;
 
     int failures = 0;
+    std::set<std::string> overflows;
+    auto check_fit = [&](const std::string& name) {
+        if (!fit_check) return;
+        for (const std::string& line : host.TextOverflows(true)) {
+            if (!overflows.insert(line).second) continue;
+            const bool elided = line.rfind("elided:", 0) == 0;
+            std::fprintf(elided ? stdout : stderr, "%s %s: %s\n", elided ? "note" : "FIT", name.c_str(), line.c_str());
+            if (!elided) ++failures;
+        }
+    };
     auto shot = [&](const std::string& name) {
+        check_fit(name);
         const std::string path = out + "/" + prefix + name + ".png";
         if (host.SaveScreenshot(path)) {
             std::printf("%s\n", path.c_str());
@@ -135,6 +159,7 @@ int main(int argc, char** argv) {
         }
     };
     auto shot_window = [&](const std::string& name, const char* class_name) {
+        check_fit(name);
         const auto windows = corvatt::dui::Manager::Instance().FindWindows(class_name, class_name);
         const std::string path = out + "/" + prefix + name + ".png";
         if (!windows.empty() && host.SaveScreenshot(path, windows.front())) {
@@ -264,7 +289,16 @@ int main(int argc, char** argv) {
     std::string second_key;
 
     std::vector<Step> steps = {
-        {800, [&] { return online_count() >= 1; }, [&] { shot("device-list"); }},
+        {800, [&] { return online_count() >= 1; },
+         [&] {
+             const int language = corvatt::Language::Instance().CurrentLanguage();
+             if (expect_language != 0 && language != expect_language) {
+                 std::fprintf(stderr, "corvatt-screenshots: the first start chose language %d, expected %d\n", language,
+                              expect_language);
+                 ++failures;
+             }
+             shot("device-list");
+         }},
         {0, nullptr, [&] { open_online(0); }},
         {300, [&] { return settled(first_key = model_key()); }, [&] { select_tab(1); }},
         {500, nullptr, [&] { shot("opened-device"); }},

@@ -71,9 +71,9 @@ constexpr Rect kQuestionsRect{1020, 680, 1200, 710};
 
 const std::vector<SettingsPage::LanguageItem>& SettingsPage::LanguageItems() {
     static const std::vector<LanguageItem> items = {
-        {2052, "简体中文"},  {1033, "English"},        {1066, "Tiếng Việt"}, {1049, "Русский язык"},
-        {1031, "Deutsch"},   {1036, "Français"},       {1034, "Españo"},     {1040, "Italiano"},
-        {2070, "Português"}, {1041, "日本語にほんご"}, {1045, "Polski"},
+        {2052, "简体中文"},  {1033, "English"},  {1066, "Tiếng Việt"}, {1049, "Русский язык"},
+        {1031, "Deutsch"},   {1036, "Français"}, {1034, "Español"},    {1040, "Italiano"},
+        {2070, "Português"}, {1041, "日本語"},   {1045, "Polski"},
     };
     return items;
 }

@@ -1,5 +1,7 @@
 #include "view/ComboPopup.h"
 
+#include "view/ControlWidget.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,8 +50,8 @@ void ComboPopup::paintEvent(QPaintEvent*) {
             painter.drawRoundedRect(row, 5, 5);
         }
         painter.setPen(i == m_current ? theme::Accent() : theme::Text());
-        painter.drawText(row.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(m_items[i], Qt::ElideRight, int(row.width()) - 20));
+        ControlWidget::DrawFittedText(painter, QRectF(row.adjusted(10, 0, -10, 0)), Qt::AlignLeft | Qt::AlignVCenter,
+                                      m_items[i]);
     }
 }
 

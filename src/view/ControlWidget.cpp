@@ -1,7 +1,10 @@
 #include "view/ControlWidget.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +17,11 @@
 
 namespace corvatt::view {
 
+namespace {
+// The widget whose Paint runs now (GUI thread only), for the texts it draws.
+ControlWidget* s_painting = nullptr;
+}  // namespace
+
 ControlWidget::ControlWidget(dui::MControl& control, QWidget* parent)
     : QWidget(parent), m_control(control), m_serial(control.Serial()) {
     setAttribute(Qt::WA_Hover, true);
@@ -25,7 +33,7 @@ void ControlWidget::SyncFromModel() {
     setGeometry(r.left, r.top, r.Width() > 0 ? r.Width() : 0, r.Height() > 0 ? r.Height() : 0);
     setEnabled(m_control.IsEnabled());
     const std::string tip = m_control.GetTooltip();
-    setToolTip(theme::ToQt(tip));
+    setToolTip(tip.empty() ? m_elided_tip : theme::ToQt(tip));
     update();
     if (QAccessible::isActive()) Announce();
 }
@@ -74,12 +82,72 @@ void ControlWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     std::lock_guard lock(dui::Manager::Instance().UiLock());
     if (!WidgetRegistry::Instance().IsAlive(m_serial)) return;
+    m_fits.clear();
+    ControlWidget* const outer = s_painting;
+    s_painting = this;
     Paint(painter);
+    s_painting = outer;
+    UpdateElidedTip();
     if (hasFocus() && DrawsFocusRing()) {
         const bool item = HasItems() && m_focus_item >= 0 && m_focus_item < ItemCount();
         const QRect item_rect = item ? ItemRect(m_focus_item) : QRect();
         DrawFocusRing(painter, item_rect.isEmpty() ? FocusRect() : QRectF(item_rect));
     }
+}
+
+void ControlWidget::UpdateElidedTip() {
+    QStringList elided;
+    for (const TextFit& fit : m_fits) {
+        if ((fit.elided || fit.clipped) && !elided.contains(fit.text)) elided << fit.text;
+    }
+    m_elided_tip = elided.join(QLatin1Char('\n'));
+    if (m_control.GetTooltip().empty() && toolTip() != m_elided_tip) setToolTip(m_elided_tip);
+}
+
+void ControlWidget::DrawFittedText(QPainter& painter, const QRectF& r, int flags, const QString& text) {
+    TextFit fit{text, r, false, false};
+    const QFontMetricsF metrics(painter.fontMetrics());
+    constexpr double kSlack = 0.5;
+    if (text.isEmpty() || r.width() <= 0) {
+        painter.drawText(r, flags, text);
+    } else if ((flags & Qt::TextWordWrap) == 0 && !text.contains(QLatin1Char('\n'))) {
+        if (metrics.horizontalAdvance(text) > r.width() + kSlack) {
+            fit.elided = true;
+            painter.drawText(r, flags, metrics.elidedText(text, Qt::ElideRight, r.width()));
+        } else {
+            painter.drawText(r, flags, text);
+        }
+        fit.clipped = metrics.ascent() + metrics.descent() > r.height() + 2;
+    } else {
+        const QRectF needed = metrics.boundingRect(r, flags, text);
+        if (needed.height() <= r.height() + kSlack && needed.width() <= r.width() + kSlack) {
+            painter.drawText(r, flags, text);
+        } else {
+            // As many whole lines as fit; the last of them ends in an ellipsis.
+            const int lines = std::max(1, static_cast<int>((r.height() + kSlack) / metrics.lineSpacing()));
+            QStringList shown;
+            QString rest = text.simplified();
+            const bool wrap = (flags & Qt::TextWordWrap) != 0;
+            for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
+                if (line == lines - 1) {
+                    shown << metrics.elidedText(rest, Qt::ElideRight, r.width());
+                    break;
+                }
+                int cut = rest.size();
+                while (cut > 0 && metrics.horizontalAdvance(rest.left(cut)) > r.width()) {
+                    const int blank = wrap ? rest.lastIndexOf(QLatin1Char(' '), cut - 1) : -1;
+                    cut = blank > 0 ? blank : cut - 1;
+                }
+                cut = std::max(cut, 1);
+                shown << rest.left(cut);
+                rest = rest.mid(cut).trimmed();
+            }
+            fit.elided = true;
+            painter.drawText(r, flags & ~Qt::TextWordWrap, shown.join(QLatin1Char('\n')));
+            fit.clipped = metrics.ascent() + metrics.descent() > r.height() + 2;
+        }
+    }
+    if (s_painting != nullptr) s_painting->m_fits.push_back(fit);
 }
 
 QRectF ControlWidget::FocusRect() const { return QRectF(rect()); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "common/ui/MControl.h"
 
@@ -16,6 +17,15 @@ namespace corvatt::view {
 class ControlWidget : public QWidget {
     Q_OBJECT
 public:
+    // One text drawn at the last paint: where, and whether it had to be elided (its whole text
+    // is then the widget's tool tip) or could not be shown whole even so (clipped).
+    struct TextFit {
+        QString text;
+        QRectF rect;
+        bool elided = false;
+        bool clipped = false;
+    };
+
     ControlWidget(dui::MControl& control, QWidget* parent);
 
     dui::MControl& Control() const { return m_control; }
@@ -40,6 +50,13 @@ public:
     virtual void SetAccessibleValue(int /*value*/) {}
     // True when the widget's own child widgets are not shown to a screen reader.
     virtual bool AccessibleLeaf() const { return false; }
+
+    // The texts of the last paint.
+    const std::vector<TextFit>& TextFits() const { return m_fits; }
+    // Draws text in r with the painter's font. A line too wide for r is elided; a wrapped text
+    // too tall for r is cut after its last whole line, which is elided. Either way the whole
+    // text becomes the tool tip of the widget being painted.
+    static void DrawFittedText(QPainter& painter, const QRectF& r, int flags, const QString& text);
 
     // Items (list rows, tabs, DPI stages, report rates): children for a screen reader and focus
     // stops for the arrow keys. Called with the UI lock held.
@@ -86,6 +103,10 @@ protected:
 private:
     dui::MControl& m_control;
     uint64_t m_serial;
+    std::vector<TextFit> m_fits;
+    // The tool tip this widget set for elided texts (the model's own tool tip wins).
+    QString m_elided_tip;
+    void UpdateElidedTip();
     bool m_hovered = false;
     bool m_pressed = false;
     int m_focus_item = -1;

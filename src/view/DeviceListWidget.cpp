@@ -84,16 +84,16 @@ void DeviceListWidget::Paint(QPainter& painter) {
         // Name with the online mark.
         const QRectF name_rect(card.left() + 16, card.bottom() - text_block + 8, card.width() - 32, 26);
         painter.setFont(theme::Font({}, 17));
-        const QString name = painter.fontMetrics().elidedText(theme::ToQt(row.name), Qt::ElideRight,
-                                                              static_cast<int>(name_rect.width()) - 20);
-        const int name_width = painter.fontMetrics().horizontalAdvance(name);
+        const QString full_name = theme::ToQt(row.name);
+        const int name_width =
+            std::min(painter.fontMetrics().horizontalAdvance(full_name), static_cast<int>(name_rect.width()) - 20);
         const double dot_x = name_rect.center().x() - (name_width + 18) / 2.0;
         painter.setPen(Qt::NoPen);
         painter.setBrush(online ? theme::Ok() : theme::TextMuted().darker(140));
         painter.drawEllipse(QRectF(dot_x, name_rect.center().y() - 4, 8, 8));
         painter.setPen(online ? theme::Text() : theme::TextMuted());
-        painter.drawText(QRectF(dot_x + 18, name_rect.top(), name_width + 2, name_rect.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, name);
+        DrawFittedText(painter, QRectF(dot_x + 18, name_rect.top(), name_width + 2, name_rect.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, full_name);
 
         // Version and battery.
         QStringList details;
@@ -104,8 +104,8 @@ void DeviceListWidget::Paint(QPainter& painter) {
         if (row.battery > 0) details << QStringLiteral("%1%").arg(std::min(row.battery, 100));
         painter.setFont(theme::Font({}, 13));
         painter.setPen(theme::TextMuted());
-        painter.drawText(QRectF(card.left() + 12, name_rect.bottom() + 4, card.width() - 24, 22),
-                         Qt::AlignHCenter | Qt::AlignVCenter, details.join(QStringLiteral("   \u00B7   ")));
+        DrawFittedText(painter, QRectF(card.left() + 12, name_rect.bottom() + 4, card.width() - 24, 22),
+                       Qt::AlignHCenter | Qt::AlignVCenter, details.join(QStringLiteral("   \u00B7   ")));
     }
 }
 

@@ -105,9 +105,8 @@ void ListBoxWidget::Paint(QPainter& painter) {
             }
         }
         painter.setPen(i == selected ? theme::Accent() : theme::Text());
-        painter.drawText(
-            row.adjusted(16, 0, HasEditButton() ? -34 : -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(theme::ToQt(items[i].text), Qt::ElideRight, int(row.width()) - 24));
+        DrawFittedText(painter, QRectF(row.adjusted(16, 0, HasEditButton() ? -34 : -8, 0)),
+                       Qt::AlignLeft | Qt::AlignVCenter, theme::ToQt(items[i].text));
     }
     if (hasFocus() && selected >= 0 && selected < static_cast<int>(items.size())) {
         painter.setPen(QPen(theme::Accent(), 1, Qt::DotLine));

@@ -123,9 +123,7 @@ void MouseCtrlWidget::Paint(QPainter& painter) {
                                      : theme::Surface());
         painter.drawRoundedRect(label.adjusted(0.5, 0.5, -0.5, -0.5), kLabelHeight / 2.0, kLabelHeight / 2.0);
         painter.setPen(is_selected ? theme::Text() : hot ? theme::Text() : theme::TextMuted().lighter(125));
-        const QString text = painter.fontMetrics().elidedText(theme::ToQt(item.name), Qt::ElideRight,
-                                                              std::max(0, static_cast<int>(label.width()) - 16));
-        painter.drawText(label, Qt::AlignCenter, text);
+        DrawFittedText(painter, label.adjusted(8, 0, -8, 0), Qt::AlignCenter, theme::ToQt(item.name));
     }
     if (hasFocus() && selected >= 0 && selected < static_cast<int>(items.size())) {
         painter.setPen(QPen(accent, 1, Qt::DotLine));

@@ -58,21 +58,17 @@ void MouseKeyCtrlWidget::Paint(QPainter& painter) {
         if (two_lines) {
             const QRectF top(text.left(), text.top(), text.width(), text.height() / 2);
             const QRectF bottom(text.left(), text.center().y(), text.width(), text.height() / 2);
-            painter.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(name, Qt::ElideRight, int(top.width())));
+            DrawFittedText(painter, top, Qt::AlignLeft | Qt::AlignVCenter, name);
             painter.setFont(theme::Font({}, 13));
             painter.setPen(is_selected ? accent : theme::TextMuted());
-            painter.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(desc, Qt::ElideRight, int(bottom.width())));
+            DrawFittedText(painter, bottom, Qt::AlignLeft | Qt::AlignVCenter, desc);
         } else {
             const QRectF left(text.left(), text.top(), text.width() * 0.45, text.height());
             const QRectF right(text.left() + text.width() * 0.45, text.top(), text.width() * 0.55, text.height());
-            painter.drawText(left, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(name, Qt::ElideRight, int(left.width())));
+            DrawFittedText(painter, left, Qt::AlignLeft | Qt::AlignVCenter, name);
             painter.setFont(theme::Font({}, 13));
             painter.setPen(is_selected ? accent : theme::TextMuted());
-            painter.drawText(right, Qt::AlignRight | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(desc, Qt::ElideRight, int(right.width())));
+            DrawFittedText(painter, right, Qt::AlignRight | Qt::AlignVCenter, desc);
         }
     }
     if (hasFocus() && selected >= 0 && selected < count) {

@@ -336,6 +336,37 @@ bool QtHost::SaveScreenshot(const std::string& path, dui::MWindow* window) {
     return m_impl->Save(path, widget);
 }
 
+std::vector<std::string> QtHost::TextOverflows(bool list_elided) {
+    m_impl->Sync();
+    std::vector<std::string> found;
+    for (auto& [serial, entry] : m_impl->windows) {
+        QWidget* window = entry.widget.get();
+        if (window == nullptr || !window->isVisible()) continue;
+        (void)window->grab();  // paints every shown control
+        std::lock_guard lock(dui::Manager::Instance().UiLock());
+        for (ControlWidget* widget : window->findChildren<ControlWidget*>()) {
+            if (!widget->isVisibleTo(window) || !WidgetRegistry::Instance().IsAlive(widget->ControlSerial())) continue;
+            for (const ControlWidget::TextFit& fit : widget->TextFits()) {
+                const bool tipped = widget->toolTip().contains(fit.text);
+                std::string kind;
+                if (fit.clipped) {
+                    kind = "cut off";
+                } else if (fit.elided && !tipped) {
+                    kind = "elided without tool tip";
+                } else if (fit.elided && list_elided) {
+                    kind = "elided:";
+                } else {
+                    continue;
+                }
+                found.push_back(kind + " control " + std::to_string(widget->Control().GetId()) + " (" +
+                                std::to_string(qRound(fit.rect.width())) + " x " +
+                                std::to_string(qRound(fit.rect.height())) + "): " + fit.text.toStdString());
+            }
+        }
+    }
+    return found;
+}
+
 bool QtHost::ScreenshotTaken() const { return m_impl->screenshot_taken; }
 int QtHost::QuitCode() const { return m_impl->quit_code; }
 

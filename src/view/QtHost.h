@@ -58,6 +58,10 @@ public:
     // Saves a PNG of the window's widget (the main window when null); false on failure.
     bool SaveScreenshot(const std::string& path, dui::MWindow* window = nullptr);
     bool ScreenshotTaken() const;
+    // Paints every shown window and lists the texts that do not fit their controls: a text that
+    // is cut off, or one that was elided without its whole text as the control's tool tip.
+    // With list_elided, tool-tipped elisions are listed too (prefixed "elided:").
+    std::vector<std::string> TextOverflows(bool list_elided);
     // Recorded Quit code when quit_exits_process is off; -1 if none.
     int QuitCode() const;
     // The top-level widget of a window (a QWidget*), for tests; nullptr if none.

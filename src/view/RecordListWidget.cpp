@@ -64,14 +64,10 @@ void RecordListWidget::Paint(QPainter& painter) {
         // Delays are set in from the events, so the list reads as a timeline.
         const QRectF event = row.adjusted(delay ? 76 : 56, 0, -8 - type_width, 0);
         painter.setPen(i == selected ? theme::Accent() : delay ? theme::TextMuted() : theme::Text());
-        painter.drawText(event, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(theme::ToQt(items[i].text), Qt::ElideRight,
-                                                          static_cast<int>(event.width())));
+        DrawFittedText(painter, event, Qt::AlignLeft | Qt::AlignVCenter, theme::ToQt(items[i].text));
         painter.setPen(theme::TextMuted());
-        painter.drawText(QRectF(row.right() - type_width, row.top(), type_width - 8, row.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(theme::ToQt(list.GetTypeName(items[i].type)), Qt::ElideRight,
-                                                          type_width - 8));
+        DrawFittedText(painter, QRectF(row.right() - type_width, row.top(), type_width - 8, row.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, theme::ToQt(list.GetTypeName(items[i].type)));
     }
     if (recording) {
         // A red dot at the bottom right while keys are being recorded.

@@ -71,10 +71,10 @@ void SliderWidget::Paint(QPainter& painter) {
         painter.setFont(theme::Font({}, 12));
         painter.setPen(theme::TextMuted());
         const double below = y + kThumb + 2;
-        painter.drawText(QRectF(0, below, width() / 2.0, height() - below), Qt::AlignLeft | Qt::AlignTop,
-                         theme::ToQt(dpi->GetLowDesc()));
-        painter.drawText(QRectF(width() / 2.0, below, width() / 2.0, height() - below), Qt::AlignRight | Qt::AlignTop,
-                         theme::ToQt(dpi->GetHighDesc()));
+        DrawFittedText(painter, QRectF(0, below, width() / 2.0, height() - below), Qt::AlignLeft | Qt::AlignTop,
+                       theme::ToQt(dpi->GetLowDesc()));
+        DrawFittedText(painter, QRectF(width() / 2.0, below, width() / 2.0, height() - below),
+                       Qt::AlignRight | Qt::AlignTop, theme::ToQt(dpi->GetHighDesc()));
         const QString value = theme::ToQt(dpi->GetValueText());
         if (!value.isEmpty()) {
             painter.setFont(theme::Font({}, 13, true));

@@ -84,8 +84,7 @@ void TabCtrlWidget::Paint(QPainter& painter) {
             }
             const QRect text_rect(text_left, inner.top(), inner.right() - text_left - 6, inner.height());
             painter.setOpacity(1.0);
-            painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(text, Qt::ElideRight, text_rect.width()));
+            DrawFittedText(painter, QRectF(text_rect), Qt::AlignLeft | Qt::AlignVCenter, text);
         } else {
             // Icon above the caption.
             const int side = std::min(26, inner.height() / 2);
@@ -97,8 +96,8 @@ void TabCtrlWidget::Paint(QPainter& painter) {
                 text_rect.setTop(icon_rect.bottom() + 4);
             }
             painter.setOpacity(1.0);
-            painter.drawText(text_rect, (icon.isNull() ? Qt::AlignVCenter : Qt::AlignTop) | Qt::AlignHCenter,
-                             painter.fontMetrics().elidedText(text, Qt::ElideRight, text_rect.width()));
+            DrawFittedText(painter, QRectF(text_rect),
+                           (icon.isNull() ? Qt::AlignVCenter : Qt::AlignTop) | Qt::AlignHCenter, text);
         }
     }
 }

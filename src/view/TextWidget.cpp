@@ -21,12 +21,7 @@ void TextWidget::DrawTitle(QPainter& painter, const QRect& r, const dui::MContro
     painter.setPen(color);
     const QString title = theme::ToQt(text.GetTitle());
     const int flags = theme::TextFlags(text.GetAlignment());
-    if (flags & Qt::TextWordWrap) {
-        painter.drawText(r, flags, title);
-    } else {
-        const QString shown = painter.fontMetrics().elidedText(title, Qt::ElideRight, r.width());
-        painter.drawText(r, flags, title.contains('\n') ? title : shown);
-    }
+    DrawFittedText(painter, QRectF(r), flags, title);
 }
 
 void TextWidget::Paint(QPainter& painter) { DrawTitle(painter, rect(), Control()); }

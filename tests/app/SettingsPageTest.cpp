@@ -20,7 +20,7 @@ using testing::kV1;
 class SettingsPageTest : public testing::LiveWindowTest {
 protected:
     void SetUp() override {
-        m_languages = {1031, 1033, 2052};
+        m_languages = {1034, 1031, 1033, 2052};
         m_autostart_entry = &m_autostart;
     }
     void TearDown() override {
@@ -55,10 +55,11 @@ TEST_F(SettingsPageTest, OpensOverTheDeviceViewAndGoesBackToIt) {
     EXPECT_EQ(m_window->GetControl<dui::MText>(274)->GetTitle(), GetLanguageText(17) + ": v1.0.0");
     // The installed languages, in the page's order, with the current one chosen.
     const auto items = m_window->GetControl<dui::MComboBox>(279)->GetItems();
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].text, "简体中文");
     EXPECT_EQ(items[1].text, "English");
     EXPECT_EQ(items[2].text, "Deutsch");
+    EXPECT_EQ(items[3].text, "Español");
     EXPECT_EQ(m_window->GetControl<dui::MComboBox>(279)->GetCurData(), 1033);
     EXPECT_TRUE(m_window->GetControl(276)->IsEnabled()) << "the update check can run";
 

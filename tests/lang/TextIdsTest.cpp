@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,10 +193,51 @@ TEST(TextIdScanTest, FindsTheWaysCodeNamesATextId) {
               (std::set<int>{106, 700}));
 }
 
+// The languages the installation ships: every language/<id>.lan.
+std::vector<int> ShippedLanguages() {
+    std::vector<int> languages;
+    for (const auto& entry : fs::directory_iterator(fs::path(CORVATT_TEST_DATA) / "language")) {
+        if (entry.path().extension() == ".lan") languages.push_back(std::stoi(entry.path().stem().string()));
+    }
+    std::sort(languages.begin(), languages.end());
+    return languages;
+}
+
+// The printf conversions of a text in order ("%s", "%d", "%%", "%5.1f" ...).
+std::vector<std::string> Placeholders(const std::string& text) {
+    static const std::regex conversion(R"(%[-+ #0]*[0-9]*(\.[0-9]+)?[hlLqjzt]*[diouxXeEfgGcspn%])");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it) {
+        found.push_back(it->str());
+    }
+    return found;
+}
+
+TEST(LanguageFilesTest, EveryLanguageIsListedInTheConfiguration) {
+    const std::string config = ReadFile(fs::path(CORVATT_TEST_DATA) / "config.xml");
+    const auto languages = ShippedLanguages();
+    EXPECT_EQ(languages.size(), 11u) << "English, Chinese and nine more";
+    for (int language : languages) {
+        EXPECT_NE(config.find("<lan value=\"" + std::to_string(language) + "\"/>"), std::string::npos) << language;
+    }
+}
+
+TEST(LanguageFilesTest, EveryTextKeepsThePlaceholdersOfItsEnglishText) {
+    std::map<int, std::string> english;
+    for (const auto& [id, value] : ReadLanguageFile(1033).entries) english[id] = value;
+    for (int language : ShippedLanguages()) {
+        for (const auto& [id, value] : ReadLanguageFile(language).entries) {
+            EXPECT_EQ(Placeholders(value), Placeholders(english[id]))
+                << language << ".lan, text " << id << ": " << value;
+            EXPECT_LE(text::CharCount(value), 259u) << language << ".lan, text " << id << " is cut when shown";
+        }
+    }
+}
+
 TEST(LanguageFilesTest, HoldEveryTextIdTheProgramUses) {
     const auto used = UsedTextIds();
     ASSERT_FALSE(used.empty());
-    for (int language : {1033, 2052}) {
+    for (int language : ShippedLanguages()) {
         const LanguageFile file = ReadLanguageFile(language);
         std::set<int> have;
         for (const auto& [id, value] : file.entries) have.insert(id);
@@ -210,7 +252,7 @@ TEST(LanguageFilesTest, HoldEveryTextIdTheProgramUses) {
 
 TEST(LanguageFilesTest, AreWellFormedAndHoldTheSameIds) {
     std::map<int, std::vector<int>> ids;
-    for (int language : {1033, 2052}) {
+    for (int language : ShippedLanguages()) {
         const LanguageFile file = ReadLanguageFile(language);
         EXPECT_FALSE(file.raw.starts_with("\xEF\xBB\xBF")) << language;
         EXPECT_TRUE(text::IsValidUtf8(file.raw)) << language;
@@ -224,7 +266,7 @@ TEST(LanguageFilesTest, AreWellFormedAndHoldTheSameIds) {
         }
         EXPECT_GT(file.entries.size(), 150u) << language;
     }
-    EXPECT_EQ(ids[1033], ids[2052]);
+    for (const auto& [language, list] : ids) EXPECT_EQ(list, ids[1033]) << language << ".lan";
 }
 
 TEST(LanguageFilesTest, GeneratedNameWordsMatchTheFixedWords) {
@@ -232,8 +274,11 @@ TEST(LanguageFilesTest, GeneratedNameWordsMatchTheFixedWords) {
     const std::map<int, std::map<int, std::string>> words = {
         {1033, {{31, "Copy"}, {61, "Profile"}, {351, "Custom"}}},
         {2052, {{31, "复制"}, {61, "配置"}, {351, "自定义"}}},
+        {1041, {{31, "複製"}, {351, "カスタム"}}},
+        {1049, {{31, "Копировать"}, {351, "Пользоват"}}},
     };
     for (const auto& [language, expected] : words) {
+        if (!fs::exists(fs::path(CORVATT_TEST_DATA) / "language" / (std::to_string(language) + ".lan"))) continue;
         std::map<int, std::string> have;
         for (const auto& [id, value] : ReadLanguageFile(language).entries) have[id] = value;
         for (const auto& [id, word] : expected) EXPECT_EQ(have[id], word) << language << " " << id;

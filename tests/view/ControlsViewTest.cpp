@@ -805,5 +805,37 @@ TEST_F(ControlsViewTest, StageFieldsCommitOnlyChangedValues) {
     EXPECT_EQ(page.notes, (std::vector<Note>{{116, kEventKillFocus, 1}}));
 }
 
+TEST_F(ControlsViewTest, TextTooLongForItsControlIsElidedWithTheWholeTextAsToolTip) {
+    const std::string line = "Restore the factory settings of every profile";
+    const std::string words = "A message that runs over several lines and still does not fit into its small box at all";
+    struct Case {
+        std::string text;
+        Rect rect;
+        int align;
+        bool elided;
+    } const cases[] = {
+        {line, {10, 10, 400, 40}, kAlignLeft | kAlignVCenter | kAlignSingleLine, false},
+        {line, {10, 10, 90, 40}, kAlignLeft | kAlignVCenter | kAlignSingleLine, true},
+        {words, {10, 10, 200, 200}, kAlignLeft | kAlignTop | kAlignWordBreak, false},
+        {words, {10, 10, 200, 40}, kAlignLeft | kAlignTop | kAlignWordBreak, true},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 420, 260}, "Fit");
+        auto* text = page.Create<MText>(501, c.rect, c.text);
+        text->SetAlignment(c.align);
+        Shot(page, "fit");
+        auto* widget = WidgetOf<ControlWidget>(text);
+        ASSERT_NE(widget, nullptr);
+        ASSERT_EQ(widget->TextFits().size(), 1u) << c.text;
+        const ControlWidget::TextFit& fit = widget->TextFits().front();
+        EXPECT_EQ(fit.elided, c.elided) << c.text << " in " << c.rect.Width();
+        EXPECT_FALSE(fit.clipped);
+        EXPECT_EQ(widget->toolTip(), c.elided ? QString::fromStdString(c.text) : QString()) << c.text;
+        EXPECT_EQ(widget->AccessibleName(), QString::fromStdString(c.text)) << "the whole text for a screen reader";
+        EXPECT_EQ(host.TextOverflows(false).size(), 0u) << "an elided text with its tool tip is no overflow";
+    }
+}
+
 }  // namespace
 }  // namespace corvatt::view
