@@ -181,10 +181,12 @@ bool FollowsNumLock(unsigned evdev_code) {
     return key && key->vkey_num_lock_off != 0;
 }
 
-void KeyDownState::Set(unsigned evdev_code, bool down) {
-    if (evdev_code >= m_down.size()) return;
+bool KeyDownState::Set(unsigned evdev_code, bool down) {
+    if (evdev_code >= m_down.size()) return false;
     std::lock_guard lock(m_mutex);
+    const bool was_down = m_down.test(evdev_code);
     m_down.set(evdev_code, down);
+    return was_down;
 }
 
 bool KeyDownState::IsKeyDown(int vkey) const {

@@ -24,7 +24,8 @@ bool FollowsNumLock(unsigned evdev_code);
 // a keypad key under either of its codes). Thread-safe.
 class KeyDownState {
 public:
-    void Set(unsigned evdev_code, bool down);
+    // Returns whether the key was down before.
+    bool Set(unsigned evdev_code, bool down);
     bool IsKeyDown(int vkey) const;
 
 private:

@@ -86,7 +86,9 @@ struct XInputKeyCapture::Impl {
         const auto keycode = static_cast<unsigned>(raw.detail);
         const unsigned evdev = keycode - kXKeycodeOffset;
         if (pressed && (raw.flags & XIKeyRepeat)) server_repeats = true;
-        keys.Set(evdev, pressed);
+        // Raw events are what the device sent, and an XTEST client may let go of a key that is
+        // already up (xdotool does, for a modifier named to it): no key went up.
+        if (!keys.Set(evdev, pressed) && !pressed) return;
         if (pressed && !server_repeats && Repeats(keycode)) {
             repeat_key = evdev;
             next_repeat = Clock::now() + std::chrono::milliseconds(repeat_delay_ms);

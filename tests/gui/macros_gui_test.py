@@ -69,9 +69,10 @@ class MacroPage(gui_test.WindowTestCase):
             wait_for(lambda: self.find_prefix("label", "Recording:"), what="the recording notice")
             subprocess.run(["xdotool", "windowfocus", "--sync", ids[0]], check=True, timeout=STEP_TIMEOUT)
             self.assertNotIn("active", states_of(self.window))
-            self.keys("a", "b", "KP_Enter")
-            wait_for(lambda: len([n for n in self.event_names() if not n.endswith("Delay")]) >= 6,
-                     what="six key events in the list")
+            # xdotool lets go of a modifier named to it twice: still one Shift up on its side.
+            self.keys("a", "shift+b", "KP_Enter")
+            wait_for(lambda: len([n for n in self.event_names() if not n.endswith("Delay")]) >= 8,
+                     what="eight key events in the list")
         finally:
             # Stopped whatever happened, so the later tests find the page usable.
             stop_button = self.find("push button", "Stop")
@@ -81,12 +82,12 @@ class MacroPage(gui_test.WindowTestCase):
             other.terminate()
             other.wait(timeout=STEP_TIMEOUT)
         keys = [n for n in self.event_names() if not n.endswith("Delay")]
-        self.assertEqual(keys, ["↓  A, Key", "↑  A, Key", "↓  B, Key", "↑  B, Key", "↓  Num Enter, Key",
-                                "↑  Num Enter, Key"])
+        self.assertEqual(keys, ["↓  A, Key", "↑  A, Key", "↓  Shift, Key", "↓  B, Key", "↑  Shift, Key", "↑  B, Key",
+                                "↓  Num Enter, Key", "↑  Num Enter, Key"])
         stored = macro_rows("Custom 1")
         self.assertEqual([(d, t, v) for d, t, v in stored if t != 1],
-                         [("↓  A", 2, 0x41), ("↑  A", 3, 0x41), ("↓  B", 2, 0x42), ("↑  B", 3, 0x42),
-                          ("↓  Num Enter", 2, 0x6C), ("↑  Num Enter", 3, 0x6C)])
+                         [("↓  A", 2, 0x41), ("↑  A", 3, 0x41), ("↓  Shift", 2, 0xA0), ("↓  B", 2, 0x42),
+                          ("↑  Shift", 3, 0xA0), ("↑  B", 3, 0x42), ("↓  Num Enter", 2, 0x6C), ("↑  Num Enter", 3, 0x6C)])
         # Delays are recorded between the keys and one ends the macro.
         self.assertEqual(stored[-1][1], 1)
         self.assertTrue(all(1 <= v <= 31000 for _, t, v in stored if t == 1))
