@@ -39,8 +39,8 @@
 #include "platform/Launcher.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
-#include "update/UpdateFeature.h"
 #include "profile/ProfileFeature.h"
+#include "update/UpdateFeature.h"
 
 namespace corvatt {
 
