@@ -45,6 +45,11 @@ screenshots: build
 	cp $(BUILD)/shots-1600/maximised.png docs/screenshots/maximised-1600x1000.png
 	xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvatt-screenshots docs/screenshots --simulate=v1-wired --updates
 	LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvatt-screenshots docs/screenshots --simulate=v1-wired --updates --prefix=zh-
+	for lang in de_DE ru_RU ja_JP; do \
+	  short=$${lang%%_*}; rm -rf $(BUILD)/shots-$$short && mkdir -p $(BUILD)/shots-$$short; \
+	  LANG=$$lang.UTF-8 LC_ALL= LC_MESSAGES= xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvatt-screenshots $(BUILD)/shots-$$short --simulate=v1-wired || exit 1; \
+	  for shot in dpi-page-corvatt_v1 button-page; do cp $(BUILD)/shots-$$short/$$shot.png docs/screenshots/$$short-$$shot.png; done; \
+	done
 
 # The update flow on the virtual mouse against a loopback server with a newer program and firmware.
 demo-update: build
