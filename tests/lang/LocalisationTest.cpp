@@ -243,11 +243,11 @@ TEST_F(ApplyLanguageTest, HooksRunInOrderUntilTheirOwnerGoesAway) {
     EXPECT_EQ(runs, "ab");
 }
 
-TEST_F(ApplyLanguageTest, LanguageWithoutFileEmptiesTheTexts) {
+TEST_F(ApplyLanguageTest, LanguageWithoutFileShowsEnglish) {
     EXPECT_TRUE(SwitchLanguage(1031, registry, "SOFTWARE\\Corvatt"));
-    EXPECT_EQ(caption->GetTitle(), "");
-    EXPECT_EQ(previous->GetTooltip(), "");
-    EXPECT_EQ(tabs->GetItems()[0].text, "");
+    EXPECT_EQ(Language::Instance().CurrentLanguage(), 1031);
+    EXPECT_EQ(caption->GetTitle(), "Exit");
+    EXPECT_EQ(tabs->GetItems()[0].text, "Home");
     EXPECT_EQ(fixed->GetTitle(), "v1.0.0");
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -254,6 +255,47 @@ TEST_F(ControlsViewTest, SecondModelPictureHasItsFiveLabels) {
     EXPECT_EQ(page.notes, (std::vector<Note>{{68, kEventClick, 1}, {68, kEventClick, 2}}));
     EXPECT_EQ(page.list->GetSelectItem(), 2);
     Shot(page, "mouse_v2");
+}
+
+// A description may list any number of buttons: painting the picture, and finding the label
+// under the pointer, cost the same per button however many there are.
+TEST_F(ControlsViewTest, MousePictureWithManyButtonsPaintsInTimeLinearInThem) {
+    struct PicturePage : Page {
+        void InitUI() override {
+            Manager::Instance().SetSkinRoot(std::string(CORVATT_TEST_DATA) + "/skins/default/");
+            mouse = Create<MouseCtrl>(108, {20, 20, 1000, 540}, "device/corvatt_v1.png");
+        }
+        MouseCtrl* mouse = nullptr;
+    } page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 1020, 560}, "Buttons");
+    MouseCtrl* mouse = page.mouse;
+    auto* widget = WidgetOf<MouseCtrlWidget>(mouse);
+    ASSERT_NE(widget, nullptr);
+    QImage canvas(widget->size(), QImage::Format_ARGB32);
+    // The fastest of three runs of a paint and a hit test with `buttons` labels.
+    auto seconds_for = [&](int buttons) {
+        {
+            std::lock_guard lock(Manager::Instance().UiLock());
+            while (mouse->GetItemCount() < buttons) {
+                const int i = mouse->GetItemCount();
+                mouse->AddItem("Button " + std::to_string(i), i, i % 2, {100 + i % 200, 100 + i % 300},
+                               {i % 2 ? 400 : 10, i % 500}, i % 3 == 0);
+            }
+        }
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            widget->render(&canvas);
+            std::lock_guard lock(Manager::Instance().UiLock());
+            EXPECT_EQ(widget->ItemAt(QPointF(-50, -50)), -1);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const double small = seconds_for(2000);
+    const double large = seconds_for(8000);
+    // Four times the buttons: about four times the time; a cost per pair of buttons gives 16.
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s for 2000 buttons, " << large << " s for 8000";
 }
 
 TEST_F(ControlsViewTest, DpiStagesNotifyPickColourFocusAndTypedValue) {
