@@ -679,7 +679,8 @@ int ConfigStore::AddMacroRecord(const MacroRecord& record) {
 
 void ConfigStore::AddMacroRecords(const std::vector<MacroRecord>& records) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    SQLiteAutoTransaction transaction(&m_connection);
+    // Inside a caller's transaction its own would end the caller's at its close.
+    OperationTransaction transaction(m_connection);
     for (const MacroRecord& record : records) {
         StatementUse st(*this, sql::kAddMacroRecord);
         st->BindInt(1, record.macro_id);

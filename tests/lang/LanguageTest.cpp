@@ -55,8 +55,8 @@ TEST_F(LanguageTest, MissingFileGivesEmptyTextsUntilItAppears) {
     EXPECT_EQ(language.Text(12), "");
 }
 
-// A language whose file is missing, unreadable or holds no texts shows English, not blanks,
-// and says so once; its own texts are used again as soon as it has some.
+// A language whose file is missing, unreadable or holds no texts shows English, not blanks, and
+// says so once; its own texts are used again as soon as it has some.
 TEST_F(LanguageTest, MissingOrBrokenFileFallsBackToEnglish) {
     install.Write(1033, "[LAN]\n12=Exit\n57=Please connect the mouse first.\n");
     std::vector<std::string> log;
@@ -76,21 +76,22 @@ TEST_F(LanguageTest, MissingOrBrokenFileFallsBackToEnglish) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        log.clear();
         std::filesystem::remove_all(path);
         c.make();
         EXPECT_EQ(language.Text(12), "Exit");
         EXPECT_EQ(language.CurrentTexts()->Get("LAN", "57"), "Please connect the mouse first.");
         EXPECT_EQ(language.Text(2052, 12), "Exit");
-        EXPECT_EQ(log.size(), 1u);
-        if (!log.empty()) {
-            EXPECT_NE(log[0].find("2052.lan"), std::string::npos) << log[0];
-        }
     }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("2052.lan"), std::string::npos) << log[0];
+
     std::filesystem::remove_all(path);
     install.Write(2052, "[LAN]\n12=退出\n");
     EXPECT_EQ(language.Text(12), "退出");
     EXPECT_EQ(language.Text(57), "");  // a missing key stays empty
+    install.Remove(2052);
+    EXPECT_EQ(language.Text(12), "Exit");
+    EXPECT_EQ(log.size(), 2u);  // broken again: said again
     Log::SetSink({});
     Log::SetVerbosity(0);
 }

@@ -145,10 +145,10 @@ TEST_F(ProgramLanguageTest, NameRulesUseTheCurrentLanguageTexts) {
     EXPECT_EQ(LocaliseDefaultName("Custom 1 Copy"), "自定义 1  复制");
     EXPECT_EQ(LocaliseAssignmentName("Custom 1 Copy"), "自定义 1  复制");
     EXPECT_EQ(LocaliseProfileName("Profile 3"), "配置 3");
-    // Without a language file the words are empty, as every other text.
+    // Without a language file the words are the English ones, as every other text.
     Language::Instance().SetCurrentLanguage(1049);
-    EXPECT_EQ(LocaliseDefaultName("Custom 1"), " 1");
-    EXPECT_EQ(LocaliseAssignmentName("Custom 1"), " 1");
+    EXPECT_EQ(LocaliseDefaultName("自定义 1"), "Custom 1");
+    EXPECT_EQ(LocaliseAssignmentName("自定义 1"), "Custom 1");
 }
 
 class ApplyLanguageTest : public ProgramLanguageTest {

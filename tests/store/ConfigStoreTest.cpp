@@ -155,7 +155,8 @@ TEST(ConfigStoreOpen, UnusableFileIsMovedAsideAndAFreshOneMade) {
 // Names from the installation never reach outside db/.
 TEST(ConfigStoreOpen, ModelKeyThatIsNotAFileNameOpensNothing) {
     TempDataFolder folder;
-    for (const std::string name : {"../escape", "a/b", "..", "", std::string("a\nb"), std::string(300, 'k')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"../escape", "a/b", "..", "", "a\nb", std::string(300, 'k')}) {
         SCOPED_TRACE(name);
         ConfigStore store;
         EXPECT_FALSE(store.OpenDatabase(folder.Folder(), name));

@@ -116,6 +116,18 @@ private:
 };
 
 // The program's first start and what a user then changes, for ever (or `steps` writes).
+// A macro and its events in one transaction; its number, 0 on failure.
+int SaveMacro(ConfigStore& store, const std::string& name) {
+    int macro = 0;
+    const bool saved = store.RunInTransaction([&] {
+        macro = store.CreateMacro(name);
+        std::vector<MacroRecord> events;
+        for (int i = 0; i < kMacroEvents; ++i) events.push_back(MacroRecord{0, macro, 1, i, 4 + i, 10 * i, "A"});
+        store.AddMacroRecords(events);
+    });
+    return saved ? macro : 0;
+}
+
 // Values and names grow with `base` + the step, so a later write always reads as newer.
 [[noreturn]] void ChildMain(const std::string& folder, long kill_at, unsigned seed, int base, int steps, int ack_fd) {
     Killer::Install(kill_at);
@@ -143,16 +155,9 @@ private:
                 break;
             }
             default: {
-                int macro = 0;
-                const bool saved = store.RunInTransaction([&] {
-                    macro = store.CreateMacro("M" + std::to_string(step));
-                    std::vector<MacroRecord> events;
-                    for (int i = 0; i < kMacroEvents; ++i) {
-                        events.push_back(MacroRecord{0, macro, 1, i, "A", 4 + i, 10 * i});
-                    }
-                    store.AddMacroRecords(events);
-                });
-                if (saved && macro != 0) acks.Send("M " + std::to_string(macro));
+                if (const int macro = SaveMacro(store, "M" + std::to_string(step))) {
+                    acks.Send("M " + std::to_string(macro));
+                }
                 break;
             }
         }
@@ -255,7 +260,9 @@ std::string IntegrityCheck(const std::string& path) {
 // The file is sound, holds every acknowledged write, and the next start works and saves.
 void ExpectSoundAfterKill(const TempDataFolder& folder, const Expected& expected, int& value_probe) {
     const std::string path = folder.DbPath(kModel);
-    if (::access(path.c_str(), F_OK) == 0) EXPECT_EQ(IntegrityCheck(path), "ok");
+    if (::access(path.c_str(), F_OK) == 0) {
+        EXPECT_EQ(IntegrityCheck(path), "ok");
+    }
 
     ConfigStore store;
     ASSERT_TRUE(store.OpenDatabase(folder.Folder(), kModel));
@@ -277,15 +284,15 @@ void ExpectSoundAfterKill(const TempDataFolder& folder, const Expected& expected
         EXPECT_TRUE(store.GetProfileName(profile, stored));
         EXPECT_GE(std::atoi(stored.c_str() + 1), std::atoi(name.c_str() + 1)) << stored << " / " << name;
     }
-    for (const int macro : expected.macros) {
-        std::vector<MacroRecord> events;
-        EXPECT_EQ(store.GetMacroRecords(macro, events), kMacroEvents) << "macro " << macro;
+    // Events per macro in one query: a macro is whole or not there at all.
+    std::map<int, int> events;
+    for (const auto& row : testing::QueryFile(path, "SELECT macro_id, count(*) FROM t_macrorecord GROUP BY macro_id")) {
+        events[std::atoi(row[0].c_str())] = std::atoi(row[1].c_str());
     }
-    std::vector<MacroData> macros;
-    store.GetMacros(macros);
-    for (const MacroData& macro : macros) {
-        std::vector<MacroRecord> events;
-        EXPECT_EQ(store.GetMacroRecords(macro.macro_id, events), kMacroEvents) << "a partial macro " << macro.macro_id;
+    for (const int macro : expected.macros) EXPECT_EQ(events[macro], kMacroEvents) << "macro " << macro;
+    for (const auto& row : testing::QueryFile(path, "SELECT macro_id FROM t_macro_data")) {
+        const int macro = std::atoi(row[0].c_str());
+        EXPECT_EQ(events[macro], kMacroEvents) << "a partial macro " << macro;
     }
     // The next start saves.
     ++value_probe;
@@ -293,7 +300,7 @@ void ExpectSoundAfterKill(const TempDataFolder& folder, const Expected& expected
     std::string stored;
     EXPECT_TRUE(store.GetConfigValue(2, keys::kDpiIndex, stored));
     EXPECT_EQ(stored, std::to_string(value_probe));
-    EXPECT_NE(store.CreateMacro("after"), 0);
+    EXPECT_NE(SaveMacro(store, "after"), 0);
 }
 
 TEST(CrashSafety, KillsDuringTheFirstStartLeaveASoundDatabase) {
