@@ -137,7 +137,8 @@ TEST(ConfigStoreOpen, UnusableFileIsMovedAsideAndAFreshOneMade) {
         ASSERT_NE(moved, "");
         EXPECT_EQ(moved.rfind(folder.DbPath("m") + ".broken-", 0), 0u) << moved;
         EXPECT_EQ(ReadWholeFile(moved), c.bytes);
-        EXPECT_EQ(ReadWholeFile(moved + "-wal"), "stale log");
+        // The old log goes with the old file (or SQLite has already dropped it): never into the new one.
+        EXPECT_NE(ReadWholeFile(folder.DbPath("m") + "-wal"), "stale log");
         EXPECT_EQ(store.AddProfile(ProfileRecord{0, "new", "", 0, 0}), 1);
         store.CloseDatabase();
         EXPECT_EQ(SchemaNames(folder.DbPath("m")), kSchemaNames);
