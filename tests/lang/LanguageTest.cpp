@@ -71,7 +71,7 @@ TEST_F(LanguageTest, MissingOrBrokenFileFallsBackToEnglish) {
         {"missing", [] {}},
         {"no section", [&] { install.Write(2052, "12=退出\n"); }},
         {"other section", [&] { install.Write(2052, "[Other]\n12=退出\n"); }},
-        {"binary", [&] { install.Write(2052, std::string("\0\x01\xFF\xFE[\x80", 8)); }},
+        {"binary", [&] { install.Write(2052, std::string("\0\x01\xFF\xFE[\x80", 6)); }},
         {"folder", [&] { std::filesystem::create_directories(path); }},
     };
     for (const auto& c : cases) {
