@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 WERROR     ?= OFF
 
-.PHONY: all deps configure build run check bench screenshots demo-update tsan clean
+.PHONY: all deps configure build run check bench screenshots demo-update tsan asan fuzz clean
 
 all: build
 
@@ -65,5 +65,34 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -L threads -j $(JOBS)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer, built with clang at -O1 without the Qt view:
+# every test that runs without a display, and the fuzz targets (make fuzz).
+ASAN_BUILD   = build-asan
+ASAN_CONFIG  = cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+               -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCORVATT_BUILD_VIEW=OFF \
+               -DCORVATT_SANITIZE=ON -DCORVATT_FUZZ=ON -DCORVATT_WERROR=$(WERROR) $(CMAKE_ARGS)
+export ASAN_OPTIONS  ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+asan: deps
+	$(ASAN_CONFIG)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS on its seeds (tests/fuzz/corpus/<target>/) and what it found
+# before (build-asan/corpus/<target>/); a crash or a broken check leaves its input in build-asan/fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	$(ASAN_CONFIG)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzzers
+	@set -e; for f in $$(find $(ASAN_BUILD)/fuzz -maxdepth 1 -type f -perm -u+x -name 'fuzz_*' | sort); do \
+	  name=$$(basename $$f); mkdir -p $(ASAN_BUILD)/corpus/$$name; log=$(ASAN_BUILD)/fuzz/$$name.log; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  if ! $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=1024 -max_len=65536 -print_final_stats=1 \
+	      -artifact_prefix=$(ASAN_BUILD)/fuzz/$$name- $(ASAN_BUILD)/corpus/$$name tests/fuzz/corpus/$$name >$$log 2>&1; then \
+	    tail -n 60 $$log; echo "$$name: a finding, the input is in $(ASAN_BUILD)/fuzz/" >&2; exit 1; \
+	  fi; \
+	  grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' $$log; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-tsan
+	rm -rf $(BUILD) build-tsan $(ASAN_BUILD)

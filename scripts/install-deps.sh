@@ -14,6 +14,7 @@ packages=(
   libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-utils clang-format python3
+  clang libclang-rt-dev
   xvfb xauth
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
   fonts-open-sans fonts-wqy-microhei

@@ -486,6 +486,24 @@ void DeviceMainDlg::OnTrayCallback(intptr_t mouse_message) {
     }
 }
 
+void DeviceMainDlg::NoteSettingsFileReplaced(const std::string& moved_to) {
+    std::lock_guard lock(m_replaced_mutex);
+    m_replaced_files.push_back(moved_to);
+}
+
+void DeviceMainDlg::ShowSettingsFileReplaced() {
+    std::vector<std::string> files;
+    {
+        std::lock_guard lock(m_replaced_mutex);
+        files.swap(m_replaced_files);
+    }
+    for (const std::string& moved : files) {
+        Log::Diag(text::Format("settings file could not be used; kept as %s", moved));
+        corvatt::ShowMessage(text::Format(GetLanguageText(kTextSettingsReplaced), moved), this,
+                             GetLanguageText(kTextSettingsReplacedTitle), CUIMessageBox::kStyleOk);
+    }
+}
+
 intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t lparam, bool& handled) {
     handled = true;
     intptr_t result = 0;
@@ -519,6 +537,7 @@ intptr_t DeviceMainDlg::OnWindowMessage(unsigned msg, uintptr_t wparam, intptr_t
             }
             return 0;
         case kMsgTray: OnTrayCallback(lparam); return 0;
+        case kMsgSettingsReplaced: ShowSettingsFileReplaced(); return 0;
         case kMsgClosePopups:
             if (dui::Host* host = dui::Manager::Instance().GetHost()) host->CloseOpenPopups();
             return 0;

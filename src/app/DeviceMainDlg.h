@@ -60,6 +60,8 @@ public:
     static constexpr unsigned kMsgFirstView = 0x8002;
     // Close the host's own drop-downs and menus on the UI thread (our own message).
     static constexpr unsigned kMsgClosePopups = 0x8003;
+    // The settings file was replaced (our own message): tell the user where the old one is.
+    static constexpr unsigned kMsgSettingsReplaced = 0x8004;
 
     static constexpr unsigned kTrayId = 109;
     static constexpr unsigned kMenuExit = 100;
@@ -117,6 +119,8 @@ public:
     void ShowDpiNotice(int dpi_value);
     // The profile button shows the current profile's display name.
     void ShowProfileName();
+    // Where an unusable settings file was kept; any thread. The message follows kMsgSettingsReplaced.
+    void NoteSettingsFileReplaced(const std::string& moved_to);
     // The user chose a device in the list (UI thread).
     void OpenSelectedDevice();
     // Closes the toolkit's pop-ups and what every page has open.
@@ -163,6 +167,7 @@ private:
     void ExitProcess();
     void OnTrayCallback(intptr_t mouse_message);
     int OnWindowCommand(int id);
+    void ShowSettingsFileReplaced();
 
     Context m_context;
     std::string m_app_key;
@@ -181,6 +186,8 @@ private:
     // What the settings page covered, shown again when it closes.
     std::mutex m_settings_mutex;
     std::vector<std::pair<int, bool>> m_before_settings;
+    std::mutex m_replaced_mutex;
+    std::vector<std::string> m_replaced_files;  // not told yet
     std::function<void()> m_disconnect_events;
     std::unique_ptr<DPIMsgDlg> m_dpi_msg;
     std::unique_ptr<SaveWaitDlg> m_save_wait;

@@ -3,14 +3,18 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+
+#include "common/text/BoundedFile.h"
 
 namespace corvatt {
 
 bool ReadPngSize(const std::string& path, int& width, int& height) {
-    std::ifstream file(path, std::ios::binary);
+    // A regular file only: a FIFO or device in an image's place must not hold the window up.
+    std::string bytes;
+    if (text::ReadRegularFile(path, bytes) != text::FileRead::kOk) return false;
     std::array<unsigned char, 24> header{};
-    if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) return false;
+    if (bytes.size() < header.size()) return false;
+    std::memcpy(header.data(), bytes.data(), header.size());
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::memcmp(header.data(), kSignature, 8) != 0 || std::memcmp(header.data() + 12, "IHDR", 4) != 0) {
         return false;

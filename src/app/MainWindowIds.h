@@ -56,6 +56,8 @@ enum : int {
     kTextMaximise = 644,
     kTextPages = 647,
     kTextDevices = 648,
+    kTextSettingsReplacedTitle = 830,
+    kTextSettingsReplaced = 831,
 };
 
 // The home tab's item id.

@@ -143,6 +143,11 @@ void SessionPresenter::SettingsReloaded(SettingsScope scope) {
     for (const auto& page : m_window.Pages()) page->Reload(scope);
 }
 
+void SessionPresenter::SettingsFileReplaced(const std::string& moved_to) {
+    m_window.NoteSettingsFileReplaced(moved_to);
+    m_window.PostMessage(DeviceMainDlg::kMsgSettingsReplaced);
+}
+
 void SessionPresenter::DpiStateChanged(int count, int stage) {
     for (const auto& page : m_window.Pages()) page->OnDpiState(count, stage);
 }

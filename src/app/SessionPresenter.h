@@ -26,6 +26,7 @@ public:
     void ProfileChanged(int profile) override;
     void SettingsReloaded(SettingsScope scope) override;
     void DpiStateChanged(int count, int stage) override;
+    void SettingsFileReplaced(const std::string& moved_to) override;
 
     // The profile button's title for the current profile (also after a language switch).
     void ShowProfileName(int profile);

@@ -86,12 +86,17 @@ constexpr const char* kNoFiles =
     "No readable config.xml was found in %s. Start the program with --install-dir DIR, where DIR is the folder that "
     "holds config.xml, the skins and the language files.";
 
-// Says which folder was searched and how to point the program at its files; a blank window
-// would say nothing.
-void ReportMissingInstallation(Folders& folders, ProgramServices& services, const std::string& app_name,
-                               const std::string& app_key) {
-    const std::string folder = folders.InstallFolderNoSlash();
-    std::fprintf(stderr, "corvatt: no readable config.xml in %s; start with --install-dir DIR\n", folder.c_str());
+constexpr int kTextNoLockTitle = 832;
+constexpr int kTextNoLock = 833;
+constexpr const char* kNoLockTitle = "The program cannot start";
+constexpr const char* kNoLock =
+    "The program could not make sure that it runs only once (%s). Two copies would change the same mouse and "
+    "settings at once, so it does not start.";
+
+// A message box before any window exists, in the user's language when the files allow.
+void ReportCannotRun(Folders& folders, ProgramServices& services, const std::string& app_name,
+                     const std::string& app_key, int title_id, const char* fallback_title, int text_id,
+                     const char* fallback_text, const std::string& argument) {
     int language = services.user_ui_language;
     if (services.make_registry) {
         std::unique_ptr<Registry> registry = services.make_registry(app_name);
@@ -99,15 +104,25 @@ void ReportMissingInstallation(Folders& folders, ProgramServices& services, cons
     }
     Language::Instance().SetInstallFolder(folders.InstallFolder());
     Language::Instance().SetCurrentLanguage(language);
-    std::string title = GetLanguageText(kTextNoFilesTitle);
-    std::string format = GetLanguageText(kTextNoFiles);
-    if (title.empty()) title = kNoFilesTitle;
-    if (format.empty()) format = kNoFiles;
+    std::string title = GetLanguageText(title_id);
+    std::string format = GetLanguageText(text_id);
+    if (title.empty()) title = fallback_title;
+    if (format.empty()) format = fallback_text;
     if (services.host == nullptr) return;
     auto& manager = dui::Manager::Instance();
     manager.SetSkinRoot(folders.InstallFolder() + "skins/" + manager.GetTheme() + "/");
     manager.SetHost(services.host);
-    ShowMessage(text::Format(format, folder), nullptr, title, CUIMessageBox::kStyleOk);
+    ShowMessage(text::Format(format, argument), nullptr, title, CUIMessageBox::kStyleOk);
+}
+
+// Says which folder was searched and how to point the program at its files; a blank window
+// would say nothing.
+void ReportMissingInstallation(Folders& folders, ProgramServices& services, const std::string& app_name,
+                               const std::string& app_key) {
+    const std::string folder = folders.InstallFolderNoSlash();
+    std::fprintf(stderr, "corvatt: no readable config.xml in %s; start with --install-dir DIR\n", folder.c_str());
+    ReportCannotRun(folders, services, app_name, app_key, kTextNoFilesTitle, kNoFilesTitle, kTextNoFiles, kNoFiles,
+                    folder);
 }
 
 }  // namespace
@@ -130,7 +145,14 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     // 2. Languages and the application name.
     const StartupConfig config = StartupConfig::Read(folders.InstallFolderNoSlash() + "/config.xml");
     auto& manager = dui::Manager::Instance();
-    if (config.application_name) manager.SetDeviceName(*config.application_name);
+    if (config.application_name && IsUsableApplicationName(*config.application_name)) {
+        manager.SetDeviceName(*config.application_name);
+    } else if (config.application_name) {
+        // It names the folders and the registry key: one that would leave them, or that no
+        // file system takes, gives way to the default name.
+        Log::Warn(text::Format("the application name in config.xml cannot name a folder; using \"%s\"",
+                               manager.GetDeviceName()));
+    }
     const std::string app_name = manager.GetDeviceName();
     const std::string app_key = ApplicationKey(app_name);
 
@@ -150,6 +172,14 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     if (claim == SingleInstance::Claim::kRunning) {
         instance->Send(kInstanceCommandShow, 1000);
         return 0;
+    }
+    if (claim == SingleInstance::Claim::kFailed) {
+        // Without the lock a second start would run beside this one on the same mouse and files.
+        const std::string reason = instance->FailureReason();
+        std::fprintf(stderr, "corvatt: cannot run as the only instance: %s\n", reason.c_str());
+        ReportCannotRun(folders, services, app_name, app_key, kTextNoLockTitle, kNoLockTitle, kTextNoLock, kNoLock,
+                        reason);
+        return kExitFailure;
     }
 
     if (!config.loaded) {

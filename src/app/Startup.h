@@ -69,11 +69,13 @@ struct ProgramServices {
 
 // Start-up, the main window's modal loop and the orderly shutdown. Returns the exit code:
 // 1 after a normal run, 0 when another instance was found (or, asked to quit, has ended);
-// kExitFailure when the installation folder has no readable config.xml (after saying so); with
-// --quit, 1 when there is no instance and kExitFailure when it did not end in time.
+// kExitFailure when the installation folder has no readable config.xml or the single-instance
+// claim cannot be made (after saying so); with --quit, 1 when there is no instance and
+// kExitFailure when it did not end in time.
 int RunProgram(const CommandLine& command_line, ProgramServices& services);
 
-// The exit code when the program cannot run: no installation files, or --quit not done in time.
+// The exit code when the program cannot run: no installation files, no single-instance claim,
+// or --quit not done in time.
 inline constexpr int kExitFailure = 2;
 
 }  // namespace corvatt

@@ -113,7 +113,9 @@ bool DeviceDescription::Read(const std::string& path, Found* found) {
 
     if (xml.FindElement("image_file")) {
         seen.image = true;
-        mouse_image = "device/" + xml.GetAttribute("mouse_img");
+        // The picture stays inside the skin's device folder.
+        const std::string image = xml.GetAttribute("mouse_img");
+        mouse_image = text::IsPlainFileName(image) ? "device/" + image : std::string();
     }
     if (xml.FindElement("menu")) {
         seen.menu = true;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/text/BoundedFile.h"
+
 namespace corvatt {
 namespace {
 
@@ -122,11 +124,16 @@ bool HidapiBackend::ReadReportDescriptor(const std::string& path, std::vector<st
     if (node.empty()) {
         return false;
     }
-    std::ifstream file("/sys/class/hidraw/" + node + "/device/report_descriptor", std::ios::binary);
-    if (!file) {
+    return ReadDescriptorFile("/sys/class/hidraw/" + node + "/device/report_descriptor", descriptor);
+}
+
+bool HidapiBackend::ReadDescriptorFile(const std::string& file, std::vector<std::uint8_t>& descriptor) {
+    descriptor.clear();
+    std::string bytes;
+    if (text::ReadRegularFile(file, bytes, kMaxDescriptorBytes) != text::FileRead::kOk) {
         return false;
     }
-    descriptor.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    descriptor.assign(bytes.begin(), bytes.end());
     return true;
 }
 

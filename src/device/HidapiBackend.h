@@ -25,6 +25,10 @@ public:
 
     // The "hidrawN" name in a path, or empty.
     static std::string HidrawNodeName(const std::string& path);
+    // A report descriptor file: a regular file of at most kMaxDescriptorBytes (the kernel's
+    // 4096, with room to spare).
+    static constexpr std::size_t kMaxDescriptorBytes = 65536;
+    static bool ReadDescriptorFile(const std::string& file, std::vector<std::uint8_t>& descriptor);
 
 private:
     bool EnsureInit();

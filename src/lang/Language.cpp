@@ -6,10 +6,13 @@
 
 #include "common/text/BoundedFile.h"
 #include "common/text/Text.h"
+#include "platform/Log.h"
 
 namespace corvatt {
 
 namespace {
+
+constexpr const char* kSection = "LAN";
 
 const std::shared_ptr<const IniFile>& EmptyFile() {
     static const std::shared_ptr<const IniFile> empty = std::make_shared<const IniFile>();
@@ -81,6 +84,25 @@ bool Language::IsRacy(const FileStamp& stamp) {
 }
 
 std::shared_ptr<const IniFile> Language::Texts(int language_id) {
+    std::shared_ptr<const IniFile> own = OwnTexts(language_id);
+    const bool usable = own->HasSection(kSection);
+    {
+        std::lock_guard lock(m_mutex);
+        bool& noted = m_fallback_noted[language_id];
+        if (usable || language_id == kFallbackLanguage) {
+            noted = false;
+            return own;
+        }
+        if (!noted) {
+            Log::Diag(text::Format("language file %slanguage/%d.lan is missing or holds no texts; using %d",
+                                   m_install_folder, language_id, kFallbackLanguage));
+            noted = true;
+        }
+    }
+    return OwnTexts(kFallbackLanguage);
+}
+
+std::shared_ptr<const IniFile> Language::OwnTexts(int language_id) {
     std::lock_guard lock(m_mutex);
     const std::string path = m_install_folder + text::Format("language/%d.lan", language_id);
     FileStamp stamp;
@@ -119,7 +141,9 @@ std::shared_ptr<const IniFile> Language::Texts(int language_id) {
 
 std::shared_ptr<const IniFile> Language::CurrentTexts() { return Texts(CurrentLanguage()); }
 
-std::string Language::Text(int language_id, int id) { return Texts(language_id)->Get("LAN", text::Format("%d", id)); }
+std::string Language::Text(int language_id, int id) {
+    return Texts(language_id)->Get(kSection, text::Format("%d", id));
+}
 
 std::string Language::Text(int id) { return Text(CurrentLanguage(), id); }
 

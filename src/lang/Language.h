@@ -14,8 +14,9 @@ namespace corvatt {
 // Each language file is parsed once and parsed again only when it changed on disk, so an
 // edited file is used at the next lookup. Its size, times and identity tell a change; while
 // its modification time is too recent to tell two writes apart (file times advance in coarse
-// steps), the bytes are compared as well. A missing file gives empty texts and is looked for
-// again at the next lookup. Safe from any thread.
+// steps), the bytes are compared as well. A missing file, or one without texts, is looked for
+// again at the next lookup; meanwhile the English texts stand in for it (with a diagnostic).
+// Safe from any thread.
 class Language {
 public:
     static Language& Instance();
@@ -25,13 +26,16 @@ public:
     void SetCurrentLanguage(int language_id);
     int CurrentLanguage() const;
 
-    // The text with this number in the current language; "" when the file or key is missing.
+    static constexpr int kFallbackLanguage = 1033;
+
+    // The text with this number in the current language; "" when the key is missing.
     std::string Text(int id);
     // The same in the given language.
     std::string Text(int language_id, int id);
 
-    // The parsed file of a language, checked against the disk first; never null (an empty
-    // file when it is missing). Holding it keeps one consistent set of texts for a long walk.
+    // The parsed file of a language, checked against the disk first; never null. A language
+    // whose file is missing or holds no texts gives the English file (an empty one when that
+    // is missing too). Holding it keeps one consistent set of texts for a long walk.
     std::shared_ptr<const IniFile> Texts(int language_id);
     std::shared_ptr<const IniFile> CurrentTexts();
 
@@ -59,12 +63,15 @@ private:
     static bool Stat(const std::string& path, FileStamp& stamp);
     static bool ReadBytes(const std::string& path, std::string& bytes);
     static bool IsRacy(const FileStamp& stamp);
+    // The language's own file, empty when it is missing.
+    std::shared_ptr<const IniFile> OwnTexts(int language_id);
 
     mutable std::mutex m_mutex;
     std::string m_install_folder;
     int m_current = 1033;
     std::map<int, Cached> m_cache;  // language id -> parsed file
     std::uint64_t m_parse_count = 0;
+    std::map<int, bool> m_fallback_noted;  // language id -> the fallback was reported
 };
 
 // The text with this number in the current language.

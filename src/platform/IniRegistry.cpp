@@ -1,7 +1,9 @@
 #include "platform/IniRegistry.h"
 
+#include "common/text/Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 
 namespace corvatt {
 namespace {
@@ -123,24 +125,50 @@ RegistryTree IniRegistry::Parse(std::string_view text) {
     return tree;
 }
 
-RegistryStatus IniRegistry::Load(RegistryTree& tree) const {
+RegistryStatus IniRegistry::Load(RegistryTree& tree) {
+    if (m_in_memory) {
+        tree = m_memory;
+        return RegistryStatus::kOk;
+    }
     std::string content;
     switch (ReadWholeFile(m_path, content)) {
-        case FileReadResult::kOk: tree = Parse(content); return RegistryStatus::kOk;
+        case FileReadResult::kOk: tree = Parse(content); break;
         case FileReadResult::kMissing: tree.Clear(); return RegistryStatus::kNotFound;
-        case FileReadResult::kError: break;
+        case FileReadResult::kError:
+            Detach(m_memory, "cannot be read");
+            tree = m_memory;
+            break;
     }
-    return RegistryStatus::kError;
+    m_memory = tree;
+    return RegistryStatus::kOk;
 }
 
-bool IniRegistry::Save(const RegistryTree& tree) const { return WriteFileAtomically(m_path, Serialize(tree)); }
+bool IniRegistry::Save(const RegistryTree& tree) {
+    if (!m_in_memory && WriteFileAtomically(m_path, Serialize(tree))) {
+        m_memory = tree;
+        return true;
+    }
+    Detach(tree, "cannot be written");
+    return true;
+}
+
+void IniRegistry::Detach(const RegistryTree& tree, const char* what) {
+    if (!m_in_memory) {
+        Log::Warn(text::Format("settings file %s %s; settings are kept until the program ends", m_path, what));
+    }
+    m_in_memory = true;
+    m_memory = tree;
+}
+
+bool IniRegistry::InMemory() const {
+    std::lock_guard lock(m_mutex);
+    return m_in_memory;
+}
 
 RegistryStatus IniRegistry::OpenKey(std::string_view key) {
     std::lock_guard lock(m_mutex);
     RegistryTree tree;
-    if (Load(tree) == RegistryStatus::kError) {
-        return RegistryStatus::kError;
-    }
+    Load(tree);
     return tree.HasKey(key) ? RegistryStatus::kOk : RegistryStatus::kNotFound;
 }
 
@@ -150,9 +178,7 @@ bool IniRegistry::CreateKey(std::string_view key) {
     }
     std::lock_guard lock(m_mutex);
     RegistryTree tree;
-    if (Load(tree) == RegistryStatus::kError) {
-        return false;
-    }
+    Load(tree);
     if (tree.HasKey(key)) {
         return true;
     }
@@ -163,9 +189,7 @@ bool IniRegistry::CreateKey(std::string_view key) {
 RegistryStatus IniRegistry::QueryValue(std::string_view key, std::string_view name, std::string& value) {
     std::lock_guard lock(m_mutex);
     RegistryTree tree;
-    if (Load(tree) == RegistryStatus::kError) {
-        return RegistryStatus::kError;
-    }
+    Load(tree);
     const RegistryTree::Value* found = tree.FindValue(key, name);
     if (found == nullptr) {
         return RegistryStatus::kNotFound;
@@ -189,10 +213,7 @@ bool IniRegistry::SetValue(std::string_view key, std::string_view name, std::str
 bool IniRegistry::DeleteValue(std::string_view key, std::string_view name) {
     std::lock_guard lock(m_mutex);
     RegistryTree tree;
-    const RegistryStatus status = Load(tree);
-    if (status == RegistryStatus::kError) {
-        return false;
-    }
+    Load(tree);
     if (tree.FindValue(key, name) == nullptr) {
         return true;
     }

@@ -8,9 +8,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -21,6 +23,7 @@ constexpr std::size_t kMaxLine = 64;
 constexpr int kReplyTimeoutMs = 2000;
 constexpr int kClientTimeoutMs = 1000;
 constexpr int kRetryStepMs = 20;
+constexpr std::size_t kMaxClients = 32;
 
 std::string SafeName(std::string_view name) {
     std::string out;
@@ -157,34 +160,46 @@ SingleInstance::Claim LocalSingleInstance::TryClaim(CommandHandler handler) {
     if (m_lock_fd.Valid()) {
         return Claim::kFirst;
     }
-    if (!EnsurePrivateFolder(m_folder)) {
-        Log::Diag("single instance: no private folder " + m_folder);
+    m_failure.clear();
+    auto fail = [this](std::string reason) {
+        m_failure = std::move(reason);
+        Log::Diag("single instance: " + m_failure);
         return Claim::kFailed;
+    };
+    if (!EnsurePrivateFolder(m_folder)) {
+        return fail("the folder " + m_folder + " is missing or other users can write into it");
     }
     UniqueFd lock_fd(::open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock_fd.Valid()) {
-        return Claim::kFailed;
+        return fail("the lock file " + LockPath() + " cannot be opened: " + std::strerror(errno));
     }
     if (::flock(lock_fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        return errno == EWOULDBLOCK ? Claim::kRunning : Claim::kFailed;
+        if (errno == EWOULDBLOCK) {
+            return Claim::kRunning;
+        }
+        return fail("the lock file " + LockPath() + " cannot be locked: " + std::strerror(errno));
     }
 
     // Holding the lock, any socket file left behind belongs to an instance that is gone.
     sockaddr_un address{};
     if (!FillAddress(SocketPath(), address)) {
-        return Claim::kFailed;
+        return fail("the socket path " + SocketPath() + " is too long");
+    }
+    struct stat st {};
+    if (::lstat(SocketPath().c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+        return fail("the socket path " + SocketPath() + " is taken by something that is not a socket");
     }
     ::unlink(SocketPath().c_str());
     UniqueFd listen_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listen_fd.Valid() ||
         ::bind(listen_fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listen_fd.Get(), 8) != 0) {
-        return Claim::kFailed;
+        return fail("the socket " + SocketPath() + " cannot listen: " + std::strerror(errno));
     }
     int wake[2];
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         ::unlink(SocketPath().c_str());
-        return Claim::kFailed;
+        return fail(std::string("no pipe: ") + std::strerror(errno));
     }
     m_wake_read.Reset(wake[0]);
     m_wake_write.Reset(wake[1]);
@@ -195,10 +210,31 @@ SingleInstance::Claim LocalSingleInstance::TryClaim(CommandHandler handler) {
     return Claim::kFirst;
 }
 
+std::string LocalSingleInstance::FailureReason() const {
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
 void LocalSingleInstance::Listen() {
+    // Every client is served at once: a connection that says nothing holds up no other, and
+    // is dropped after kClientTimeoutMs (the oldest first when kMaxClients wait).
+    struct Client {
+        UniqueFd fd;
+        std::string line;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::vector<Client> clients;
     while (true) {
-        pollfd fds[2] = {{m_listen_fd.Get(), POLLIN, 0}, {m_wake_read.Get(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, -1);
+        std::vector<pollfd> fds = {{m_listen_fd.Get(), POLLIN, 0}, {m_wake_read.Get(), POLLIN, 0}};
+        const auto now = std::chrono::steady_clock::now();
+        int timeout_ms = -1;
+        for (const Client& client : clients) {
+            fds.push_back({client.fd.Get(), POLLIN, 0});
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(client.deadline - now).count();
+            const int wait = static_cast<int>(std::max<long long>(0, left) + 1);
+            timeout_ms = timeout_ms < 0 ? wait : std::min(timeout_ms, wait);
+        }
+        const int ready = ::poll(fds.data(), fds.size(), timeout_ms);
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
@@ -208,10 +244,28 @@ void LocalSingleInstance::Listen() {
         if ((fds[1].revents & POLLIN) != 0) {
             return;
         }
+        // Clients first: a new one may move the others in the list.
+        std::vector<Client> waiting;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            Client& client = clients[i];
+            const short events = fds[2 + i].revents;
+            bool done = std::chrono::steady_clock::now() >= client.deadline;
+            if (!done && (events & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                done = Receive(client.fd.Get(), client.line);
+            }
+            if (!done) {
+                waiting.push_back(std::move(client));
+            }
+        }
+        clients = std::move(waiting);
         if ((fds[0].revents & POLLIN) != 0) {
-            UniqueFd client(::accept4(m_listen_fd.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (client.Valid()) {
-                Serve(client.Get());
+            UniqueFd client(::accept4(m_listen_fd.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (client.Valid() && PeerIsSameUser(client.Get())) {
+                if (clients.size() >= kMaxClients) {
+                    clients.erase(clients.begin());
+                }
+                clients.push_back({std::move(client), std::string(),
+                                   std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientTimeoutMs)});
             }
         } else if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             return;
@@ -219,22 +273,34 @@ void LocalSingleInstance::Listen() {
     }
 }
 
-void LocalSingleInstance::Serve(int client_fd) {
-    if (!PeerIsSameUser(client_fd)) {
-        return;
+bool LocalSingleInstance::Receive(int client_fd, std::string& line) {
+    char buffer[kMaxLine + 1];
+    const ssize_t n = ::recv(client_fd, buffer, sizeof buffer, 0);
+    if (n < 0) {
+        return errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK;
     }
-    std::string command;
-    if (!ReadLine(client_fd, kClientTimeoutMs, m_wake_read.Get(), command)) {
-        return;
+    if (n == 0) {
+        return true;  // gone before a whole line
+    }
+    line.append(buffer, static_cast<std::size_t>(n));
+    const std::size_t end = line.find('\n');
+    if (end == std::string::npos) {
+        return line.size() > kMaxLine;
+    }
+    std::string command = line.substr(0, end);
+    if (!command.empty() && command.back() == '\r') {
+        command.pop_back();
     }
     if (!IsInstanceCommand(command)) {
         SendAll(client_fd, "error\n");
-        return;
+        return true;
     }
-    SendAll(client_fd, "ok\n");
-    if (m_handler) {
+    // Only a command whose "ok" reached the sender is carried out: one that gave up waiting has
+    // closed its end, and the send fails.
+    if (SendAll(client_fd, "ok\n") && m_handler) {
         m_handler(command);
     }
+    return true;
 }
 
 bool LocalSingleInstance::Send(std::string_view command, int wait_ms) {

@@ -29,13 +29,15 @@ public:
     // The claim is gone once the lock can be taken (and is let go again at once).
     bool WaitUntilGone(int wait_ms) override;
     void Release() override;
+    std::string FailureReason() const override;
 
     std::string LockPath() const;
     std::string SocketPath() const;
 
 private:
     void Listen();
-    void Serve(int client_fd);
+    // Reads what the client sent; true when it is done with (answered, refused or gone).
+    bool Receive(int client_fd, std::string& line);
 
     std::string m_folder;
     std::string m_name;  // the application name made safe as a file name
@@ -45,7 +47,8 @@ private:
     UniqueFd m_wake_read;
     UniqueFd m_wake_write;
     std::thread m_thread;
-    std::mutex m_mutex;
+    std::string m_failure;
+    mutable std::mutex m_mutex;
 };
 
 }  // namespace corvatt

@@ -61,6 +61,8 @@ void Log::Diag(std::string_view text) {
     }
 }
 
+void Log::Warn(std::string_view text) { Write(text); }
+
 std::string Log::FormatReport(bool tx, const std::uint8_t* data, std::size_t len) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string line = tx ? "TX " : "RX ";

@@ -17,6 +17,9 @@ public:
 
     // A diagnostic text; written when the verbosity is at least 1.
     static void Diag(std::string_view text);
+    // Something the user should hear of even without -v (a file that cannot be used); always
+    // written.
+    static void Warn(std::string_view text);
 
     // A report written (tx) or read; written when the verbosity is at least 2 as
     // "TX " or "RX " followed by the bytes in lower-case hex separated by single spaces.

@@ -1,10 +1,15 @@
 #include "platform/Registry.h"
 
 #include "common/text/Text.h"
+#include "platform/RegistryTree.h"
 
 namespace corvatt {
 
 std::string ApplicationKey(std::string_view app_name) { return "SOFTWARE\\" + std::string(app_name); }
+
+bool IsUsableApplicationName(std::string_view app_name) {
+    return text::IsPlainFileName(app_name) && RegistryTree::IsValidKeyPath(ApplicationKey(app_name));
+}
 
 std::size_t RegistryValueBytes(std::string_view utf8_value) { return 2 * text::Utf8ToUtf16(utf8_value).size() + 2; }
 

@@ -35,6 +35,8 @@ inline constexpr std::size_t kRegistryReadBytes = 255;
 
 // "SOFTWARE\<app>".
 std::string ApplicationKey(std::string_view app_name);
+// The name can be a registry key and a file name (the data and configuration folders take it).
+bool IsUsableApplicationName(std::string_view app_name);
 
 // Bytes the value takes as UTF-16 with its terminating zero.
 std::size_t RegistryValueBytes(std::string_view utf8_value);

@@ -15,7 +15,7 @@ public:
     enum class Claim {
         kFirst,    // this process is the first instance and now listens for commands
         kRunning,  // another instance holds the claim: send it a command and leave
-        kFailed,   // the claim could not be checked; carry on as the first instance
+        kFailed,   // the claim could not be made: do not run (FailureReason says why)
     };
     // Called on a background thread with "show" or "quit".
     using CommandHandler = std::function<void(const std::string& command)>;
@@ -31,6 +31,8 @@ public:
     virtual bool WaitUntilGone(int wait_ms) = 0;
     // Stops listening and gives up the claim (also done by the destructor).
     virtual void Release() = 0;
+    // Why the last claim failed, for the user.
+    virtual std::string FailureReason() const { return {}; }
 };
 
 bool IsInstanceCommand(std::string_view command);

@@ -90,6 +90,9 @@ public:
         (void)count;
         (void)stage;
     }
+    // The model's settings file could not be used: it was kept as `moved_to` and a new one
+    // started.
+    virtual void SettingsFileReplaced(const std::string& moved_to) { (void)moved_to; }
 };
 
 }  // namespace corvatt

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "common/text/Text.h"
 #include "device/DeviceChange.h"
 #include "device/DeviceManager.h"
 #include "device/HidBackend.h"
@@ -314,6 +315,7 @@ void DeviceSession::LoadDeviceDescription() {
     // The settings database follows the model; without a model there is nothing to store.
     m_store.CloseDatabase();
     if (!model_key.empty()) m_store.OpenDatabase(model_key);
+    if (const std::string moved = m_store.TakeMovedAside(); !moved.empty()) m_events.SettingsFileReplaced(moved);
 
     ModelEvent loaded;
     loaded.description = Description();
@@ -358,7 +360,10 @@ std::vector<KeyAssignment> DeviceSession::DefaultKeyAssignments() const {
 }
 
 std::string DeviceSession::DescriptionPath() const {
-    return m_settings.install_folder + "device/" + Description().model_key + ".xml";
+    // The model key comes from config.xml: a key that is not a plain name reads no file.
+    const std::string key = Description().model_key;
+    if (!text::IsPlainFileName(key)) return std::string();
+    return m_settings.install_folder + "device/" + key + ".xml";
 }
 
 int DeviceSession::ReadRegistryInt(std::string_view name) const {

@@ -1,6 +1,15 @@
 #include "store/ConfigStore.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "common/text/Text.h"
 
 #include "store/SQLiteAutoTransaction.h"
 #include "store/SQLiteStatement.h"
@@ -9,8 +18,6 @@
 namespace corvatt {
 
 namespace {
-
-constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
 
 bool WriteSucceeded(int rc) { return rc == SQLiteDB::kOk || rc == SQLiteDB::kRow || rc == SQLiteDB::kDone; }
 
@@ -184,7 +191,9 @@ bool ConfigStore::OpenDatabase(const std::string& data_folder, const std::string
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     std::string folder = data_folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    const std::string path = folder + "db/" + name + "_data1.db";
+    // The name comes from the installation: it must name a file inside db/.
+    const bool usable_name = text::IsPlainFileName(name);
+    const std::string path = folder + "db/" + (usable_name ? name : std::string()) + "_data1.db";
 
     // A connection still open on another model's file is switched over, so that
     // one model's settings are never written into another's database.
@@ -196,23 +205,16 @@ bool ConfigStore::OpenDatabase(const std::string& data_folder, const std::string
         }
     }
     m_path = path;
+    if (!usable_name) {
+        m_opened = false;
+        return false;
+    }
 
     bool result = false;
-    if (FileExists(m_path)) {
-        if (m_connection.IsOpen()) {
-            result = true;
-        } else if (m_connection.Open(m_path.c_str(), kOpenExisting)) {
-            // SQLite reads the file lazily: make sure it is a database at all.
-            SQLiteStatement probe;
-            int rc = m_connection.Prepare(probe, "SELECT count(*) FROM sqlite_master");
-            if (rc == SQLiteDB::kOk) rc = probe.Step();
-            probe.Finalize();
-            if (rc == kNotADatabase) {
-                CloseConnection();
-            } else {
-                result = true;
-            }
-        }
+    if (m_connection.IsOpen()) {
+        result = true;
+    } else if (FileExists(m_path)) {
+        result = OpenExisting();
     } else {
         result = CreateDatabase();
     }
@@ -220,13 +222,111 @@ bool ConfigStore::OpenDatabase(const std::string& data_folder, const std::string
     return result;
 }
 
+bool ConfigStore::OpenExisting() {
+    if (!m_connection.Open(m_path.c_str(), kOpenExisting)) return false;
+    switch (CheckFile()) {
+        case FileState::kUsable: return true;
+        case FileState::kIncomplete: return CreateSchemaOrClose();
+        case FileState::kUnavailable: CloseConnection(); return false;
+        case FileState::kBroken: break;
+    }
+    // A file SQLite cannot use is kept for the user under another name, never written over.
+    CloseConnection();
+    const std::string moved = MoveAside(m_path);
+    if (moved.empty()) return false;
+    if (!CreateDatabase()) return false;
+    m_moved_aside = moved;
+    return true;
+}
+
+ConfigStore::FileState ConfigStore::CheckFile() {
+    constexpr int kCorrupt = 11;       // SQLITE_CORRUPT
+    constexpr int kNotADatabase = 26;  // SQLITE_NOTADB
+    // SQLite reads the file lazily: the check reads every page of it. A file that is only
+    // locked or unreadable for the moment is left alone.
+    SQLiteStatement check;
+    int rc = m_connection.Prepare(check, "PRAGMA quick_check");
+    if (rc == SQLiteDB::kOk) rc = check.Step();
+    if (rc == kCorrupt || rc == kNotADatabase) return FileState::kBroken;
+    if (rc != SQLiteDB::kRow) return FileState::kUnavailable;
+    if (check.GetText(0) == nullptr || std::string_view(check.GetText(0)) != "ok") return FileState::kBroken;
+    check.Finalize();
+
+    SQLiteStatement names;
+    if (m_connection.Prepare(names, sql::kListSchemaObjects) != SQLiteDB::kOk) return FileState::kUnavailable;
+    std::size_t found = 0;
+    while ((rc = names.Step()) == SQLiteDB::kRow) {
+        const char* name = names.GetText(0);
+        if (name == nullptr) continue;
+        for (const char* wanted : sql::kSchemaObjects) found += std::string_view(name) == wanted ? 1 : 0;
+    }
+    if (rc != SQLiteDB::kDone) return FileState::kUnavailable;
+    return found == std::size(sql::kSchemaObjects) ? FileState::kUsable : FileState::kIncomplete;
+}
+
+std::string ConfigStore::MoveAside(const std::string& path) {
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // The log files belong to the broken file; a fresh database must not find them.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string target = path + ".broken-" + stamp;
+        if (attempt > 0) target += "-" + std::to_string(attempt);
+        if (FileExists(target) || FileExists(target + "-wal") || FileExists(target + "-shm")) continue;
+        // link() never replaces an existing file; the old name goes only once the new one holds it.
+        if (::link(path.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return std::string();
+        }
+        if (::unlink(path.c_str()) != 0) {
+            ::unlink(target.c_str());
+            return std::string();
+        }
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            if (FileExists(path + suffix)) ::rename((path + suffix).c_str(), (target + suffix).c_str());
+        }
+        return target;
+    }
+    return std::string();
+}
+
+bool ConfigStore::RunInTransaction(const std::function<void()>& work) {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    OperationTransaction transaction(m_connection);
+    work();
+    return transaction.Commit();
+}
+
+std::string ConfigStore::TakeMovedAside() {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return std::exchange(m_moved_aside, std::string());
+}
+
 bool ConfigStore::CreateDatabase() {
     if (m_connection.IsOpen()) return true;
-    const std::vector<std::string>& schema = SchemaStatements();
     if (!m_connection.Open(m_path.c_str(), kOpenCreate)) return false;
+    return CreateSchemaOrClose();
+}
+
+bool ConfigStore::CreateSchemaOrClose() {
+    if (CreateSchema()) return true;
+    // A connection left open would make the next open on this file succeed without the tables.
+    CloseConnection();
+    return false;
+}
+
+bool ConfigStore::CreateSchema() {
+    // All tables or none: a start cut short leaves no half-made database behind.
+    SQLiteAutoTransaction transaction(&m_connection);
     int combined = 0;
-    for (const std::string& statement : schema) combined |= m_connection.Execute(statement.c_str());
-    return combined == 0;
+    for (const std::string& statement : SchemaStatements()) combined |= m_connection.Execute(statement.c_str());
+    if (combined != 0) {
+        m_connection.Execute("ROLLBACK");
+        return false;
+    }
+    return transaction.Commit();
 }
 
 void ConfigStore::CloseDatabase() {
@@ -579,7 +679,8 @@ int ConfigStore::AddMacroRecord(const MacroRecord& record) {
 
 void ConfigStore::AddMacroRecords(const std::vector<MacroRecord>& records) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    SQLiteAutoTransaction transaction(&m_connection);
+    // Inside a caller's transaction its own would end the caller's at its close.
+    OperationTransaction transaction(m_connection);
     for (const MacroRecord& record : records) {
         StatementUse st(*this, sql::kAddMacroRecord);
         st->BindInt(1, record.macro_id);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,18 +43,26 @@ public:
     void SetDataFolder(const std::string& data_folder);
     std::string DataFolder() const;
 
-    // Opens <data folder>db/<name>_data1.db; a missing file is created with the schema,
-    // an existing one is opened as it is. Open on the same file: true at once; open on
-    // another file: that one is closed first. A file that is not a database gives false.
+    // Opens <data folder>db/<name>_data1.db; a missing file is created with the schema in one
+    // transaction, an existing one gets the tables it lacks. A file SQLite cannot use (not a
+    // database, cut, a damaged page) is moved aside (TakeMovedAside) and a fresh one made in its
+    // place. Open on the same file: true at once; open on another file: that one is closed
+    // first. A name that is not a plain file name gives false.
     bool OpenDatabase(const std::string& data_folder, const std::string& name);
     bool OpenDatabase(const std::string& name);
     void CloseDatabase();
     bool IsOpened() const;
     // UTF-8 path of the file last opened or created.
     std::string Path() const;
+    // Where the last unusable file was moved, once: "" afterwards and when nothing was moved.
+    std::string TakeMovedAside();
     // How long a write waits for a lock another connection holds (SQLiteDB::kBusyTimeoutMs
     // until set); applies to the open connection and to every later one.
     void SetBusyTimeout(int milliseconds);
+
+    // Runs `work` as one transaction (unless one is open already): after a crash either all of
+    // its writes are there or none. False when they could not be committed.
+    bool RunInTransaction(const std::function<void()>& work);
 
     // Holds the store's lock, for callers that need several operations to be seen together.
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(m_lock); }
@@ -157,7 +166,16 @@ private:
         std::unique_ptr<SQLiteAutoTransaction> m_transaction;
     };
 
+    enum class FileState { kUsable, kIncomplete, kBroken, kUnavailable };
+
+    bool OpenExisting();
+    FileState CheckFile();
     bool CreateDatabase();
+    bool CreateSchema();
+    bool CreateSchemaOrClose();
+    // Renames the file (and its log files) to "<path>.broken-<date>-<time>"; the new path, or
+    // "" when it could not be moved.
+    static std::string MoveAside(const std::string& path);
     // Closes the connection after dropping the cached statements.
     bool CloseConnection();
 
@@ -165,6 +183,7 @@ private:
     mutable std::recursive_mutex m_lock;
     std::string m_path;
     std::string m_data_folder;
+    std::string m_moved_aside;
     bool m_opened = false;
     std::unordered_map<const char*, std::unique_ptr<StatementUse::Cached>> m_statements;
 };

@@ -21,16 +21,19 @@ int ProfileSetup::Run(ModelContext& model) {
 
     std::vector<ProfileRecord> profiles;
     if (m_store.GetProfiles(profiles) == 0) {
+        // All four or none: a start cut short must not leave a model with fewer for good.
         const std::string word = m_language_text ? m_language_text(kProfileWordText) : std::string();
-        for (int number = 1; number <= kProfileCount; ++number) {
-            ProfileRecord record;
-            record.name = text::Format("%s %d", word, number);
-            const int profile = m_store.AddProfile(record);
-            if (profile == 0) continue;
-            model.current_profile = profile;
-            m_store.ApplyDeviceDefaults(model, false);
-        }
-        m_store.SetActiveProfile(1);
+        m_store.RunInTransaction([&] {
+            for (int number = 1; number <= kProfileCount; ++number) {
+                ProfileRecord record;
+                record.name = text::Format("%s %d", word, number);
+                const int profile = m_store.AddProfile(record);
+                if (profile == 0) continue;
+                model.current_profile = profile;
+                m_store.ApplyDeviceDefaults(model, false);
+            }
+            m_store.SetActiveProfile(1);
+        });
     }
 
     int active = m_store.GetActiveProfile();

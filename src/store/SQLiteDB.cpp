@@ -70,8 +70,12 @@ int SQLiteDB::Execute(const char* sql, ExecCallback callback, void* argument) {
 int SQLiteDB::EndTransaction() {
     constexpr int kRetries = 25;
     constexpr auto kPause = std::chrono::milliseconds(2);
+    // Each "END" already waits up to the busy time-out; the retries cover a lock that the
+    // busy handler gives up on early (a deadlock it detects), not a reader that stays.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busy_timeout_ms) + 50 * kPause;
     int rc = Execute("END");
     for (int attempt = 0; rc != kOk && InTransaction() && attempt < kRetries; ++attempt) {
+        if (std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(kPause);
         rc = Execute("END");
     }

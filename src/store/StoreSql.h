@@ -35,6 +35,14 @@ inline constexpr const char* kSchema[] = {
     "CREATE INDEX IF NOT EXISTS keylightindex ON t_key_light_data(keylight_id)",
 };
 
+// The tables and indexes the schema makes.
+inline constexpr const char* kSchemaObjects[] = {
+    "t_configdata",     "t_profile_data", "profileindex", "t_key_macro_data", "keyindex",
+    "t_key_otherdata",  "otheridindex",   "t_macro_data", "macroidindex",     "t_macrorecord",
+    "macrorecordindex", "t_light_data",   "lightindex",   "t_key_light_data", "keylightindex",
+};
+inline constexpr const char kListSchemaObjects[] = "SELECT name FROM sqlite_master";
+
 inline constexpr const char kGetConfigValue[] = "SELECT value FROM t_configdata WHERE profile = ? and key = ?";
 inline constexpr const char kSetConfigValue[] = "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?";
 inline constexpr const char kAddProfile[] = "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);";

@@ -43,10 +43,11 @@ QRectF MouseCtrlWidget::LabelRect(int index) const {
     const auto& mouse = static_cast<const dui::MouseCtrl&>(Control());
     const auto items = mouse.GetItems();
     if (index < 0 || index >= static_cast<int>(items.size())) return {};
-    const auto& item = items[index];
-    const Geometry g = Layout();
+    return LabelRect(Layout(), QFontMetrics(theme::Font({}, 14)), items[index]);
+}
+
+QRectF MouseCtrlWidget::LabelRect(const Geometry& g, const QFontMetrics& metrics, const dui::MouseItem& item) const {
     const QPointF end = Map(g, item.point2.x, item.point2.y);
-    const QFontMetrics metrics(theme::Font({}, 14));
     const double text_width = metrics.horizontalAdvance(theme::ToQt(item.name)) + 22;
     // Keep the label inside the widget: it starts at the line's end and grows outwards.
     if (item.direction == 0) {
@@ -63,8 +64,9 @@ int MouseCtrlWidget::ItemAt(QPointF pos) const {
     const auto& mouse = static_cast<const dui::MouseCtrl&>(Control());
     const auto items = mouse.GetItems();
     const Geometry g = Layout();
+    const QFontMetrics metrics(theme::Font({}, 14));
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
-        if (LabelRect(i).adjusted(-2, -2, 2, 2).contains(pos)) return i;
+        if (LabelRect(g, metrics, items[i]).adjusted(-2, -2, 2, 2).contains(pos)) return i;
         const QPointF start = Map(g, items[i].point1.x, items[i].point1.y);
         const QPointF d = pos - start;
         if (d.x() * d.x() + d.y() * d.y() <= 12.0 * 12.0) return i;
@@ -91,6 +93,7 @@ void MouseCtrlWidget::Paint(QPainter& painter) {
     const int selected = mouse.GetSelectItem();
     const QColor accent = theme::Accent();
     painter.setFont(theme::Font({}, 14));
+    const QFontMetrics metrics = painter.fontMetrics();
     // Unselected first, so the selected leader line is drawn on top.
     std::vector<int> order;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
@@ -104,7 +107,7 @@ void MouseCtrlWidget::Paint(QPainter& painter) {
         const QColor line_color = is_selected ? accent : hot ? theme::Text() : theme::TextMuted();
         const QPointF start = Map(g, item.point1.x, item.point1.y);
         const QPointF end = Map(g, item.point2.x, item.point2.y);
-        const QRectF label = LabelRect(i);
+        const QRectF label = LabelRect(g, metrics, item);
         const QPointF label_edge(item.direction == 0 ? label.right() : label.left(), end.y());
         QPen pen(line_color, is_selected ? 2.0 : 1.4);
         if (item.dashed) pen.setDashPattern({4, 3});
@@ -128,7 +131,7 @@ void MouseCtrlWidget::Paint(QPainter& painter) {
     if (hasFocus() && selected >= 0 && selected < static_cast<int>(items.size())) {
         painter.setPen(QPen(accent, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(LabelRect(selected).adjusted(-3, -3, 3, 3), kLabelHeight / 2.0 + 3,
+        painter.drawRoundedRect(LabelRect(g, metrics, items[selected]).adjusted(-3, -3, 3, 3), kLabelHeight / 2.0 + 3,
                                 kLabelHeight / 2.0 + 3);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/ui/MouseCtrl.h"
 #include "view/ControlWidget.h"
 
 namespace corvatt::view {
@@ -40,6 +41,8 @@ private:
         double margin = 0;
     };
     Geometry Layout() const;
+    // Each paint and hit test lays out once: a label's place needs only its own item.
+    QRectF LabelRect(const Geometry& g, const QFontMetrics& metrics, const dui::MouseItem& item) const;
     QPointF Map(const Geometry& g, int x, int y) const;
 
     int m_hover = -1;

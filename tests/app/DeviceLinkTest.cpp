@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "app/CUIMessageBox.h"
 #include "app/DeviceMainDlg.h"
 #include "common/ui/CDeviceList.h"
 #include "common/ui/CDeviceState.h"
@@ -60,6 +62,34 @@ TEST_F(DeviceLinkTest, CableAndReceiverTogetherShowTheModelOnlineAndOpenByCable)
     EXPECT_TRUE(Shown(48));
     EXPECT_EQ(m_window->GetControl<dui::MTabCtrl>(48)->GetSelectItem(), 0);
     EXPECT_TRUE(m_window->Session().Queue().Empty());
+}
+
+// A settings file SQLite cannot use is kept under another name, a new one is made, and the user
+// is told once where the old one went.
+TEST_F(DeviceLinkTest, UnusableSettingsFileIsKeptAndTheUserToldOnce) {
+    const std::string path = m_data.Path() + "/db/corvatt_v1_data1.db";
+    std::filesystem::create_directories(m_data.Path() + "/db");
+    const std::string noise(8192, '\x5A');
+    std::ofstream(path, std::ios::binary) << noise;
+    std::vector<std::string> messages;
+    m_host.ScriptModal([&](dui::MWindow& window) {
+        auto& box = static_cast<dui::MDialog&>(window);
+        messages.push_back(box.GetControl<dui::MText>(CUIMessageBox::kMessageText)->GetTitle());
+        return CUIMessageBox::kResultOk;
+    });
+    Start("v1-wired");
+    ASSERT_TRUE(WaitFor([&] { return !messages.empty(); }));
+    Settle();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::size_t at = messages[0].find(path + ".broken-");
+    ASSERT_NE(at, std::string::npos) << messages[0];
+    std::string moved = messages[0].substr(at);
+    moved = moved.substr(0, moved.find_first_of(" 。.", path.size() + 9));
+    std::ifstream in(moved, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), noise) << moved;
+    // The new file works: the model's four profiles are there.
+    std::vector<ProfileRecord> profiles;
+    EXPECT_EQ(ConfigStore::Instance().GetProfiles(profiles), 4);
 }
 
 TEST_F(DeviceLinkTest, OpeningThroughTheReceiverQueuesTheReRead) {

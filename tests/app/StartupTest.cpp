@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "lang/Language.h"
 #include "platform/Folders.h"
 #include "platform/IniRegistry.h"
+#include "platform/LocalSingleInstance.h"
 #include "platform/MemoryLauncher.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/MemorySingleInstance.h"
@@ -150,6 +152,81 @@ TEST_F(RunProgramTest, FirstStartWritesTheRegistryAndMakesTheDataFolder) {
     EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "LCID"), 1033);
     EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "DeviceType"), 101);
     EXPECT_TRUE(std::filesystem::is_directory(m_home.Path() + "/data/Corvatt Files/db"));
+}
+
+// The application name names the data folder, the registry file and key: one that cannot
+// gives way to the default name, and nothing is made outside the user's folders.
+TEST_F(RunProgramTest, ApplicationNameThatCannotNameAFolderGivesWayToTheDefault) {
+    const std::string data = CORVATT_TEST_DATA;
+    const std::string captions[] = {"../../escape", "a/b", std::string("ctl\x01name"), std::string(5000, 'n'), ".."};
+    for (const std::string& caption : captions) {
+        SCOPED_TRACE(caption.substr(0, 20));
+        const std::string install = m_home.Path() + "/install";
+        std::filesystem::remove_all(install);
+        std::filesystem::create_directories(install);
+        for (const char* part : {"language", "skins", "device"}) {
+            std::filesystem::create_directory_symlink(data + "/" + part, install + "/" + part);
+        }
+        std::ifstream in(data + "/config.xml");
+        std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = config.find("caption=\"Corvatt\"");
+        ASSERT_NE(at, std::string::npos);
+        config.replace(at, std::string("caption=\"Corvatt\"").size(), "caption=\"" + caption + "\"");
+        std::ofstream(install + "/config.xml") << config;
+
+        std::string title;
+        m_host.ScriptModal([&](dui::MWindow& window) {
+            title = window.GetTitle();
+            return 0;
+        });
+        EXPECT_EQ(RunProgram(CommandLine::Parse({"--install-dir", install}), m_services), 1);
+        EXPECT_EQ(title, "Corvatt");
+        IniRegistry registry(RegistryPath());
+        EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "LCID"), 1033);
+        EXPECT_TRUE(std::filesystem::is_directory(m_home.Path() + "/data/Corvatt Files/db"));
+        std::vector<std::string> made;
+        for (const char* folder : {"/data", "/config"}) {
+            for (const auto& entry : std::filesystem::directory_iterator(m_home.Path() + folder)) {
+                made.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, (std::vector<std::string>{"Corvatt", "Corvatt Files"}));
+        EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/../escape Files"));
+    }
+}
+
+// A registry file that cannot be read or written costs the user nothing of this run: the
+// language is the user's, not a fixed other one, and the folder in its place is left alone.
+TEST_F(RunProgramTest, RegistryThatCannotBeUsedKeepsTheRunInTheUsersLanguage) {
+    std::filesystem::create_directories(RegistryPath());
+    int language = 0;
+    m_host.ScriptModal([&](dui::MWindow&) {
+        language = Language::Instance().CurrentLanguage();
+        return 0;
+    });
+    EXPECT_EQ(RunProgram(CommandLine::Parse({}), m_services), 1);
+    EXPECT_EQ(language, 1033);
+    EXPECT_TRUE(std::filesystem::is_directory(RegistryPath()));
+}
+
+// Without the single-instance lock a second start would run beside the first on the same mouse
+// and files: the program says why and does not start.
+TEST_F(RunProgramTest, NoSingleInstanceLockSaysWhyAndEnds) {
+    const std::string shared = m_home.Path() + "/runtime";
+    std::filesystem::create_directories(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms::all);
+    m_services.make_instance = [&](const std::string& app_name) -> std::unique_ptr<SingleInstance> {
+        return std::make_unique<LocalSingleInstance>(shared, app_name);
+    };
+    std::string message;
+    m_host.ScriptModal([&](dui::MWindow& window) {
+        message = static_cast<dui::MDialog&>(window).GetControl<dui::MText>(CUIMessageBox::kMessageText)->GetTitle();
+        return CUIMessageBox::kResultOk;
+    });
+    EXPECT_EQ(RunProgram(CommandLine::Parse({}), m_services), kExitFailure);
+    EXPECT_EQ(m_host.ModalTitles(), std::vector<std::string>{"MessageBox"}) << "the message, and no main window";
+    EXPECT_NE(message.find(shared), std::string::npos) << message;
 }
 
 TEST_F(RunProgramTest, HideStartsWithOnlyTheTrayIcon) {

@@ -68,6 +68,16 @@ TEST_F(DeviceDescriptionTest, CustomFlagsChangeOnlyWhenTheElementIsPresent) {
     EXPECT_EQ(description.lighting, 0);
 }
 
+// The picture is looked up in the skin's device folder and nowhere else.
+TEST_F(DeviceDescriptionTest, PictureNameThatLeavesTheDeviceFolderNamesNone) {
+    for (const char* name : {"../../../etc/passwd", "sub/m.png", "..", "/abs.png"}) {
+        SCOPED_TRACE(name);
+        DeviceDescription description;
+        ASSERT_TRUE(description.Read(Write(std::string("<mouse><image_file mouse_img=\"") + name + "\"/></mouse>")));
+        EXPECT_EQ(description.mouse_image, "");
+    }
+}
+
 TEST_F(DeviceDescriptionTest, ReadsButtonsInFileOrderWithTheirLeaderLines) {
     DeviceDescription description;
     DeviceDescription::Found found;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "UnreadableFiles.h"
+
 namespace corvatt {
 namespace {
 
@@ -30,6 +34,28 @@ TEST(HidapiBackend, UnknownNodesHaveNoDescriptor) {
     EXPECT_FALSE(backend.ReadReportDescriptor("\\\\?\\HID#VID_1209&PID_0001&MI_02#hidraw999999", descriptor));
     EXPECT_FALSE(backend.ReadReportDescriptor("no node here", descriptor));
     EXPECT_EQ(backend.Open(""), nullptr);
+}
+
+// The descriptor file is read with a bound: what is not a small regular file gives no
+// descriptor instead of an endless read or a wait.
+TEST(HidapiBackend, DescriptorFileThatIsNotASmallRegularFileIsRefused) {
+    testfiles::ScratchFolder folder;
+    for (const testfiles::UnreadableFile& file : testfiles::UnreadableFiles()) {
+        SCOPED_TRACE(file.kind);
+        const std::string path = folder.Path("file" + std::to_string(&file - testfiles::UnreadableFiles().data()));
+        ASSERT_TRUE(file.make(path));
+        std::vector<std::uint8_t> descriptor = {1};
+        bool read = true;
+        EXPECT_TRUE(testfiles::ReturnsWithoutBlocking(
+            path, [&] { read = HidapiBackend::ReadDescriptorFile(path, descriptor); }));
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(descriptor.empty());
+    }
+    const std::string real = folder.Path("report_descriptor");
+    std::ofstream(real, std::ios::binary) << std::string("\x06\x01\xFF\x09\x10", 5);
+    std::vector<std::uint8_t> descriptor;
+    EXPECT_TRUE(HidapiBackend::ReadDescriptorFile(real, descriptor));
+    EXPECT_EQ(descriptor, (std::vector<std::uint8_t>{0x06, 0x01, 0xFF, 0x09, 0x10}));
 }
 
 }  // namespace

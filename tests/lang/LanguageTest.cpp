@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "LangTestFiles.h"
 #include "UnreadableFiles.h"
 #include "common/text/Text.h"
+#include "platform/Log.h"
 
 namespace corvatt {
 namespace {
@@ -50,6 +53,47 @@ TEST_F(LanguageTest, MissingFileGivesEmptyTextsUntilItAppears) {
     EXPECT_EQ(language.Text(12), "Beenden");
     install.Remove(1031);
     EXPECT_EQ(language.Text(12), "");
+}
+
+// A language whose file is missing, unreadable or holds no texts shows English, not blanks, and
+// says so once; its own texts are used again as soon as it has some.
+TEST_F(LanguageTest, MissingOrBrokenFileFallsBackToEnglish) {
+    install.Write(1033, "[LAN]\n12=Exit\n57=Please connect the mouse first.\n");
+    std::vector<std::string> log;
+    Log::SetVerbosity(1);
+    Log::SetSink([&](std::string_view line) { log.emplace_back(line); });
+    language.SetCurrentLanguage(2052);
+    const std::string path = install.LanguageFile(2052);
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"missing", [] {}},
+        {"no section", [&] { install.Write(2052, "12=退出\n"); }},
+        {"other section", [&] { install.Write(2052, "[Other]\n12=退出\n"); }},
+        {"binary", [&] { install.Write(2052, std::string("\0\x01\xFF\xFE[\x80", 6)); }},
+        {"folder", [&] { std::filesystem::create_directories(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove_all(path);
+        c.make();
+        EXPECT_EQ(language.Text(12), "Exit");
+        EXPECT_EQ(language.CurrentTexts()->Get("LAN", "57"), "Please connect the mouse first.");
+        EXPECT_EQ(language.Text(2052, 12), "Exit");
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("2052.lan"), std::string::npos) << log[0];
+
+    std::filesystem::remove_all(path);
+    install.Write(2052, "[LAN]\n12=退出\n");
+    EXPECT_EQ(language.Text(12), "退出");
+    EXPECT_EQ(language.Text(57), "");  // a missing key stays empty
+    install.Remove(2052);
+    EXPECT_EQ(language.Text(12), "Exit");
+    EXPECT_EQ(log.size(), 2u);  // broken again: said again
+    Log::SetSink({});
+    Log::SetVerbosity(0);
 }
 
 TEST_F(LanguageTest, FolderFifoDeviceOrOversizedFileGivesEmptyTexts) {

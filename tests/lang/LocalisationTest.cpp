@@ -145,10 +145,10 @@ TEST_F(ProgramLanguageTest, NameRulesUseTheCurrentLanguageTexts) {
     EXPECT_EQ(LocaliseDefaultName("Custom 1 Copy"), "自定义 1  复制");
     EXPECT_EQ(LocaliseAssignmentName("Custom 1 Copy"), "自定义 1  复制");
     EXPECT_EQ(LocaliseProfileName("Profile 3"), "配置 3");
-    // Without a language file the words are empty, as every other text.
+    // Without a language file the words are the English ones, as every other text.
     Language::Instance().SetCurrentLanguage(1049);
-    EXPECT_EQ(LocaliseDefaultName("Custom 1"), " 1");
-    EXPECT_EQ(LocaliseAssignmentName("Custom 1"), " 1");
+    EXPECT_EQ(LocaliseDefaultName("自定义 1"), "Custom 1");
+    EXPECT_EQ(LocaliseAssignmentName("自定义 1"), "Custom 1");
 }
 
 class ApplyLanguageTest : public ProgramLanguageTest {
@@ -243,11 +243,11 @@ TEST_F(ApplyLanguageTest, HooksRunInOrderUntilTheirOwnerGoesAway) {
     EXPECT_EQ(runs, "ab");
 }
 
-TEST_F(ApplyLanguageTest, LanguageWithoutFileEmptiesTheTexts) {
+TEST_F(ApplyLanguageTest, LanguageWithoutFileShowsEnglish) {
     EXPECT_TRUE(SwitchLanguage(1031, registry, "SOFTWARE\\Corvatt"));
-    EXPECT_EQ(caption->GetTitle(), "");
-    EXPECT_EQ(previous->GetTooltip(), "");
-    EXPECT_EQ(tabs->GetItems()[0].text, "");
+    EXPECT_EQ(Language::Instance().CurrentLanguage(), 1031);
+    EXPECT_EQ(caption->GetTitle(), "Exit");
+    EXPECT_EQ(tabs->GetItems()[0].text, "Home");
     EXPECT_EQ(fixed->GetTitle(), "v1.0.0");
 }
 

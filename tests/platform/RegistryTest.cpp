@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
 #include "platform/IniRegistry.h"
+#include "platform/Log.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/Registry.h"
 
@@ -110,24 +113,62 @@ TEST(Registry, MissingValueAndFailingStoreReadAsZero) {
     EXPECT_EQ(registry.WriteCount(), 0);
 }
 
-TEST(Registry, UnreadableFileIsAnErrorAndIsNotReplaced) {
-    TempDir dir;
-    // A folder where the file should be: it can be opened but not read.
-    const std::string path = dir / "registry.ini";
-    std::filesystem::create_directory(path);
-    IniRegistry registry(path);
-    EXPECT_EQ(registry.OpenKey(kKey), RegistryStatus::kError);
-    EXPECT_EQ(ReadRegistryInt(registry, kKey, "LCID"), 0);
-    EXPECT_FALSE(registry.CreateKey(kKey));
-    EXPECT_TRUE(std::filesystem::is_directory(path));
+// A file that cannot be read or written is reported once; the run goes on with its values in
+// memory, and what stands in the file's place is left as it is.
+TEST(Registry, FileThatCannotBeUsedIsReportedOnceAndValuesLiveInMemory) {
+    std::vector<std::string> log;
+    Log::SetSink([&](std::string_view line) { log.emplace_back(line); });
+    const struct {
+        const char* kind;
+        std::function<std::string(TempDir&)> make;  // the path of the file
+    } cases[] = {
+        {"folder in its place",
+         [](TempDir& dir) {
+             std::filesystem::create_directory(dir / "registry.ini");
+             return dir / "registry.ini";
+         }},
+        {"path through a file",
+         [](TempDir& dir) {
+             WriteFile(dir / "blocker", "not a folder");
+             return dir / "blocker/registry.ini";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        log.clear();
+        TempDir dir;
+        const std::string path = c.make(dir);
+        IniRegistry registry(path);
+        EXPECT_EQ(registry.OpenKey(kKey), RegistryStatus::kNotFound);
+        EXPECT_EQ(ReadRegistryInt(registry, kKey, "LCID"), 0);  // creates the key
+        EXPECT_EQ(registry.OpenKey(kKey), RegistryStatus::kOk);
+        EXPECT_TRUE(WriteRegistryDecimal(registry, kKey, "LCID", 1033));
+        EXPECT_TRUE(WriteRegistryDecimal(registry, kKey, "DeviceType", 102));
+        EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "LCID"), 1033);
+        EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "DeviceType"), 102);
+        EXPECT_TRUE(registry.DeleteValue(kKey, "DeviceType"));
+        EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "DeviceType"), 0);
+        EXPECT_TRUE(registry.InMemory());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(path), std::string::npos) << log[0];
+        EXPECT_FALSE(std::filesystem::is_regular_file(path));
+    }
+    Log::SetSink({});
 }
 
-TEST(Registry, StoreThatCannotBeWrittenFailsCleanly) {
+// A file read once and then no longer writable keeps the values it held.
+TEST(Registry, FileThatCannotBeWrittenKeepsWhatWasRead) {
     TempDir dir;
-    WriteFile(dir / "blocker", "not a folder");
-    IniRegistry registry(dir / "blocker/registry.ini");
-    EXPECT_FALSE(registry.CreateKey(kKey));
-    EXPECT_EQ(registry.OpenKey(kKey), RegistryStatus::kError);
+    WriteFile(dir / "registry.ini", "[SOFTWARE\\Corvatt]\nLCID=2052\n");
+    IniRegistry registry(dir / "registry.ini");
+    EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "LCID"), 2052);
+    // A folder takes the file's place: it can neither be read nor written any more.
+    std::filesystem::remove_all(dir / "registry.ini");
+    std::filesystem::create_directory(dir / "registry.ini");
+    EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "LCID"), 2052);
+    EXPECT_TRUE(WriteRegistryDecimal(registry, kKey, "DeviceType", 201));
+    EXPECT_EQ(ReadRegistryDecimal(registry, kKey, "DeviceType"), 201);
+    EXPECT_TRUE(registry.InMemory());
 }
 
 TEST(Registry, ValuesRoundTripThroughTheFile) {

@@ -186,6 +186,40 @@ TEST(LocalSingleInstance, FolderOthersCanWriteIsRefused) {
     LocalSingleInstance instance(shared, "Corvatt");
     EXPECT_EQ(instance.TryClaim(nullptr), SingleInstance::Claim::kFailed);
     EXPECT_FALSE(std::filesystem::exists(instance.LockPath()));
+    EXPECT_NE(instance.FailureReason().find(shared), std::string::npos) << instance.FailureReason();
+}
+
+// Something else where the socket belongs: no claim (the lock is let go again), and it stays.
+TEST(LocalSingleInstance, SocketPathTakenByAFolderIsRefused) {
+    TempDir dir;
+    LocalSingleInstance instance(dir.Path(), "Corvatt");
+    std::filesystem::create_directories(instance.SocketPath() + "/inside");
+    EXPECT_EQ(instance.TryClaim(nullptr), SingleInstance::Claim::kFailed);
+    EXPECT_NE(instance.FailureReason().find(instance.SocketPath()), std::string::npos) << instance.FailureReason();
+    EXPECT_TRUE(std::filesystem::is_directory(instance.SocketPath() + "/inside"));
+    EXPECT_TRUE(instance.WaitUntilGone(0));
+}
+
+// Connections that say nothing do not hold up a command: it is answered at once, and a
+// command that was answered is the one carried out.
+TEST(LocalSingleInstance, IdleConnectionsDoNotHoldUpACommand) {
+    TempDir dir;
+    Inbox inbox;
+    LocalSingleInstance first(dir.Path(), "Corvatt");
+    ASSERT_EQ(first.TryClaim(inbox.Handler()), SingleInstance::Claim::kFirst);
+    std::vector<int> idle;
+    const sockaddr_un address = Address(first.SocketPath());
+    for (int i = 0; i < 9; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        idle.push_back(fd);
+    }
+    LocalSingleInstance second(dir.Path(), "Corvatt");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(second.Send(kInstanceCommandQuit, 1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(inbox.WaitFor(1), std::vector<std::string>{"quit"});
+    for (const int fd : idle) ::close(fd);
 }
 
 TEST(LocalSingleInstance, DefaultFolderIsTheRuntimeFolderElseAPrivateTemporaryOne) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -14,6 +15,7 @@
 
 #include "StoreTestSupport.h"
 #include "store/ConfigStore.h"
+#include "store/StoreSql.h"
 
 namespace corvatt {
 namespace {
@@ -55,18 +57,114 @@ TEST_F(ConfigStoreTest, NewDatabaseHasTheFifteenSchemaStatementsInOrder) {
     EXPECT_EQ(ours, ReadWholeFile(std::string(CORVATT_TEST_FIXTURES) + "/store/schema.txt"));
 }
 
-TEST(ConfigStoreOpen, ExistingFileIsOpenedWithoutTouchingItsSchema) {
+// The tables of a file, without SQLite's own.
+std::set<std::string> SchemaNames(const std::string& path) {
+    std::set<std::string> names;
+    for (const auto& row : QueryFile(path, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'")) {
+        names.insert(row[0]);
+    }
+    return names;
+}
+
+const std::set<std::string> kSchemaNames = {
+    "t_configdata",     "t_profile_data", "profileindex", "t_key_macro_data", "keyindex",
+    "t_key_otherdata",  "otheridindex",   "t_macro_data", "macroidindex",     "t_macrorecord",
+    "macrorecordindex", "t_light_data",   "lightindex",   "t_key_light_data", "keylightindex",
+};
+
+// A first start cut short (or a 0-byte file) leaves a database with some tables or none; it
+// gets the missing ones and keeps what it holds.
+TEST(ConfigStoreOpen, ExistingFileGetsTheTablesItLacksAndKeepsItsRows) {
     TempDataFolder folder;
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(folder.DbPath("old").c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE keep(x)", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE keep(x); INSERT INTO keep VALUES (5);", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, sql::kSchema[0], nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    ConfigStore store;
-    EXPECT_TRUE(store.OpenDatabase(folder.Folder(), "old"));
-    EXPECT_EQ(CountRows(folder.DbPath("old"), "sqlite_master"), 1);
-    EXPECT_EQ(store.AddProfile(ProfileRecord{}), 0);  // no t_profile_data in that file
+    folder.WriteFile("db/empty_data1.db", "");
+    for (const std::string name : {"old", "empty"}) {
+        SCOPED_TRACE(name);
+        ConfigStore store;
+        ASSERT_TRUE(store.OpenDatabase(folder.Folder(), name));
+        EXPECT_EQ(store.TakeMovedAside(), "");
+        const int profile = store.AddProfile(ProfileRecord{0, "saved", "", 0, 0});
+        EXPECT_EQ(profile, 1);
+        EXPECT_TRUE(store.SetConfigValue(profile, "dpi_index", "3"));
+        store.CloseDatabase();
+        std::set<std::string> names = SchemaNames(folder.DbPath(name));
+        names.erase("keep");
+        EXPECT_EQ(names, kSchemaNames);
+    }
+    EXPECT_EQ(QueryFile(folder.DbPath("old"), "SELECT x FROM keep"), (testing::Rows{{"5"}}));
+}
+
+// A file SQLite cannot use is moved aside with its bytes, a fresh one made, the user told once.
+TEST(ConfigStoreOpen, UnusableFileIsMovedAsideAndAFreshOneMade) {
+    // A real settings file of several pages, to cut and to damage.
+    TempDataFolder source;
+    {
+        ConfigStore store;
+        ASSERT_TRUE(store.OpenDatabase(source.Folder(), "good"));
+        for (int i = 0; i < 4; ++i) store.AddProfile(ProfileRecord{0, std::string(900, 'p'), "", 0, 0});
+    }
+    const std::string good = ReadWholeFile(source.DbPath("good"));
+    ASSERT_GE(good.size(), 8u * 4096u);
+    std::string noise(4096, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise) c = static_cast<char>(random());
+    std::string damaged = good;
+    std::fill(damaged.begin() + 2 * 4096 + 8, damaged.begin() + 3 * 4096, '\xA5');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"noise", noise},
+        {"cut", good.substr(0, good.size() / 2 + 100)},
+        {"damaged", damaged},
+        {"header only", good.substr(0, 50)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataFolder folder;
+        folder.WriteFile("db/m_data1.db", c.bytes);
+        folder.WriteFile("db/m_data1.db-wal", "stale log");
+        ConfigStore store;
+        ASSERT_TRUE(store.OpenDatabase(folder.Folder(), "m"));
+        const std::string moved = store.TakeMovedAside();
+        EXPECT_EQ(store.TakeMovedAside(), "");
+        ASSERT_NE(moved, "");
+        EXPECT_EQ(moved.rfind(folder.DbPath("m") + ".broken-", 0), 0u) << moved;
+        EXPECT_EQ(ReadWholeFile(moved), c.bytes);
+        // The old log goes with the old file (or SQLite has already dropped it): never into the new one.
+        EXPECT_NE(ReadWholeFile(folder.DbPath("m") + "-wal"), "stale log");
+        EXPECT_EQ(store.AddProfile(ProfileRecord{0, "new", "", 0, 0}), 1);
+        store.CloseDatabase();
+        EXPECT_EQ(SchemaNames(folder.DbPath("m")), kSchemaNames);
+
+        // The next start finds the fresh file usable and says nothing.
+        ConfigStore again;
+        ASSERT_TRUE(again.OpenDatabase(folder.Folder(), "m"));
+        EXPECT_EQ(again.TakeMovedAside(), "");
+        std::string name;
+        EXPECT_TRUE(again.GetProfileName(1, name));
+        EXPECT_EQ(name, "new");
+    }
+}
+
+// Names from the installation never reach outside db/.
+TEST(ConfigStoreOpen, ModelKeyThatIsNotAFileNameOpensNothing) {
+    TempDataFolder folder;
+    for (const std::string& name :
+         std::vector<std::string>{"../escape", "a/b", "..", "", "a\nb", std::string(300, 'k')}) {
+        SCOPED_TRACE(name);
+        ConfigStore store;
+        EXPECT_FALSE(store.OpenDatabase(folder.Folder(), name));
+        EXPECT_FALSE(store.IsOpened());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Folder() + "escape_data1.db"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Folder() + "db"));
 }
 
 TEST(ConfigStoreOpen, ReopeningIsHarmlessAndAnotherNameSwitchesFiles) {
@@ -183,28 +281,6 @@ void ExpectEveryOperationFails(ConfigStore& store) {
 TEST(ConfigStoreFailure, NoDatabaseOpen) {
     ConfigStore store;
     EXPECT_FALSE(store.IsOpened());
-    ExpectEveryOperationFails(store);
-}
-
-TEST(ConfigStoreFailure, FileThatIsNotADatabase) {
-    TempDataFolder folder;
-    std::string noise(4096, '\0');
-    std::mt19937 random(7);
-    for (char& c : noise) c = static_cast<char>(random());
-    folder.WriteFile("db/noise_data1.db", noise);
-
-    ConfigStore store;
-    EXPECT_FALSE(store.OpenDatabase(folder.Folder(), "noise"));
-    EXPECT_FALSE(store.IsOpened());
-    ExpectEveryOperationFails(store);
-    EXPECT_EQ(ReadWholeFile(folder.DbPath("noise")), noise);
-}
-
-TEST(ConfigStoreFailure, EmptyExistingFileHasNoTables) {
-    TempDataFolder folder;
-    folder.WriteFile("db/empty_data1.db", "");
-    ConfigStore store;
-    EXPECT_TRUE(store.OpenDatabase(folder.Folder(), "empty"));  // an empty file is a valid, empty database
     ExpectEveryOperationFails(store);
 }
 

@@ -169,14 +169,63 @@ TEST_F(DefaultsTest, ElementsBeforeDpiInfoAreNotSeen) {
     ExpectDefaultsExcept({{"dpi_group1_value", "1200"}, {"dpi_group1_rgb", "65280"}, {"sleep_light", "9"}});
 }
 
-TEST_F(DefaultsTest, PresentElementWithoutItsAttributeWritesEmpty) {
+// An attribute the element lacks is no value: the stage index falls to the first stage, the
+// lift-off code keeps what is stored.
+TEST_F(DefaultsTest, PresentElementWithoutItsAttribute) {
     EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(Fixture("missing_attributes.xml")), false));
-    ExpectDefaultsExcept({{"dpi_index", ""},
+    ExpectDefaultsExcept({{"dpi_index", "0"},
                           {"dpi_flag", "3"},
                           {"dpi_count", "3"},
                           {"dpi_group0_value", "700"},
-                          {"dpi_group0_rgb", "0"},
-                          {"liftoff_height", ""}});
+                          {"dpi_group0_rgb", "0"}});
+}
+
+// What a description gives is held to what the reports can carry before it becomes a default.
+TEST_F(DefaultsTest, ValuesOutsideTheirRangesAreHeldToThem) {
+    const struct {
+        const char* dpi_info;
+        const char* settings;
+        std::vector<std::pair<std::string, std::string>> expected;
+    } cases[] = {
+        {R"(dpi_count="-5" default_dpi="3")", "", {{"dpi_count", "1"}, {"dpi_flag", "1"}, {"dpi_index", "0"}}},
+        {R"(dpi_count="99999" default_dpi="2147483647")",
+         "",
+         {{"dpi_count", "6"}, {"dpi_flag", "6"}, {"dpi_index", "5"}}},
+        {R"(dpi_count="4" default_dpi="-1")", "", {{"dpi_count", "4"}, {"dpi_flag", "4"}, {"dpi_index", "0"}}},
+        {R"(dpi_count="x" default_dpi="2")", "", {{"dpi_count", "1"}, {"dpi_flag", "1"}, {"dpi_index", "0"}}},
+        {R"(dpi_count=" 3 " default_dpi="2")", "", {{"dpi_count", "3"}, {"dpi_flag", "3"}, {"dpi_index", "2"}}},
+        {R"(dpi_count="2" default_dpi="1")",
+         R"(<report_rate default_value="999999999"/><sleep_light value="256"/><move_wakeup value="2"/>)"
+         R"(<move_closelight value="-1"/><lod value="99999999999999999999"/><button_respondtime value="4ms"/>)",
+         {{"dpi_count", "2"}, {"dpi_flag", "2"}, {"dpi_index", "1"}}},
+        {R"(dpi_count="2" default_dpi="1")",
+         R"(<report_rate default_value="3"/><sleep_light value="255"/><move_wakeup value="0"/>)"
+         R"(<move_closelight value="1"/><lod value="2"/><button_respondtime value="0"/>)",
+         {{"dpi_count", "2"},
+          {"dpi_flag", "2"},
+          {"dpi_index", "1"},
+          {"sleep_light", "255"},
+          {"move_wakeup", "0"},
+          {"liftoff_height", "2"},
+          {"button_respondtime", "0"}}},
+        {R"(dpi_count="6" default_dpi="0")",
+         R"(<report_rate default_value="64"/>)",
+         {{"dpi_count", "6"}, {"dpi_flag", "6"}, {"dpi_index", "0"}, {"report_rate", "64"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dpi_info) + " " + c.settings);
+        const std::string path =
+            m_folder.WriteFile("ranges.xml", std::string("<mouse><mouse_info><dpi_info ") + c.dpi_info +
+                                                 R"(><dpi_1 value="0"/><dpi_2 value="70000"/><dpi_3 value="-3"/>)"
+                                                 R"(<dpi_4 value="abc"/></dpi_info>)" +
+                                                 c.settings + "</mouse_info></mouse>");
+        m_profile = m_store.AddProfile(ProfileRecord{});
+        EXPECT_TRUE(m_store.ApplyDeviceDefaults(m_profile, DefaultsOf(path), false));
+        auto expected = c.expected;
+        // The stage colours are written; the stage values, none of them a DPI figure, are not.
+        for (int stage = 0; stage < 4; ++stage) expected.push_back({"dpi_group" + std::to_string(stage) + "_rgb", "0"});
+        ExpectDefaultsExcept(expected);
+    }
 }
 
 TEST_F(DefaultsTest, MissingOrBrokenDescriptionChangesNothing) {

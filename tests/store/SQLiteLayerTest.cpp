@@ -184,6 +184,8 @@ TEST_F(SQLiteLayerTest, EndWaitsForAReaderThatFinishesSoon) {
 
 TEST_F(SQLiteLayerTest, EndThatCannotCommitRollsBack) {
     ASSERT_EQ(m_db.Execute("PRAGMA journal_mode = DELETE"), SQLiteDB::kOk);
+    // The reader never lets go: the end gives up after the busy time-out, not 25 times it.
+    m_db.SetBusyTimeout(100);
     {
         ReaderHoldingTheFile reader(m_path);
         SQLiteAutoTransaction transaction(&m_db);

@@ -9,10 +9,12 @@
 #include <QPointer>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "ViewSupport.h"
@@ -255,6 +257,59 @@ TEST_F(ControlsViewTest, SecondModelPictureHasItsFiveLabels) {
     EXPECT_EQ(page.notes, (std::vector<Note>{{68, kEventClick, 1}, {68, kEventClick, 2}}));
     EXPECT_EQ(page.list->GetSelectItem(), 2);
     Shot(page, "mouse_v2");
+}
+
+// A description may list any number of buttons: finding the label under the pointer (on every
+// move) and painting lay each label out from its own item, so their cost per button does not
+// grow with the number of buttons.
+TEST_F(ControlsViewTest, MousePictureWithManyButtonsCostsTheSamePerButton) {
+    struct PicturePage : Page {
+        void InitUI() override {
+            Manager::Instance().SetSkinRoot(std::string(CORVATT_TEST_DATA) + "/skins/default/");
+            mouse = Create<MouseCtrl>(108, {20, 20, 1000, 540}, "device/corvatt_v1.png");
+        }
+        MouseCtrl* mouse = nullptr;
+    } page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 1020, 560}, "Buttons");
+    MouseCtrl* mouse = page.mouse;
+    auto* widget = WidgetOf<MouseCtrlWidget>(mouse);
+    ASSERT_NE(widget, nullptr);
+    auto fill = [&](int buttons) {
+        std::lock_guard lock(Manager::Instance().UiLock());
+        while (mouse->GetItemCount() < buttons) {
+            const int i = mouse->GetItemCount();
+            mouse->AddItem("Button " + std::to_string(i), i, i % 2, {100 + i % 200, 100 + i % 300},
+                           {i % 2 ? 400 : 10, i % 500}, i % 3 == 0);
+        }
+    };
+    // The least processor time of five hit tests that look at every label (the thread's own
+    // time, so other programs on the machine do not count).
+    auto cpu_seconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    auto seconds_for = [&](int buttons) {
+        fill(buttons);
+        double best = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            std::lock_guard lock(Manager::Instance().UiLock());
+            const double start = cpu_seconds();
+            EXPECT_EQ(widget->ItemAt(QPointF(-50, -50)), -1);
+            best = std::min(best, cpu_seconds() - start);
+        }
+        return best;
+    };
+    const double small = seconds_for(1000);
+    const double large = seconds_for(4000);
+    // Four times the buttons: about four times the time; a cost per pair of buttons gives 16.
+    EXPECT_LT(large, 8 * small + 0.002) << small << " s for 1000 buttons, " << large << " s for 4000";
+
+    // The picture with all of them paints, its labels where the hit test finds them.
+    QImage canvas(widget->size(), QImage::Format_ARGB32);
+    widget->render(&canvas);
+    std::lock_guard lock(Manager::Instance().UiLock());
+    EXPECT_EQ(widget->ItemAt(widget->LabelRect(3999).center()), 3999);
 }
 
 TEST_F(ControlsViewTest, DpiStagesNotifyPickColourFocusAndTypedValue) {

@@ -113,6 +113,11 @@ std::string IniFile::Get(std::string_view section, std::string_view key) const {
 
 bool IniFile::Has(std::string_view section, std::string_view key) const { return Find(section, key) != nullptr; }
 
+bool IniFile::HasSection(std::string_view section) const {
+    const auto s = m_sections.find(text::ToLowerAscii(text::Trim(section)));
+    return s != m_sections.end() && !s->second.values.empty();
+}
+
 bool IniFile::IsUpToDate() const {
     if (m_path.empty()) return false;
     std::int64_t size = -1;

@@ -24,6 +24,8 @@ public:
     // The value, or an empty string for a missing section or key.
     std::string Get(std::string_view section, std::string_view key) const;
     bool Has(std::string_view section, std::string_view key) const;
+    // The section exists and holds at least one key.
+    bool HasSection(std::string_view section) const;
 
     const std::string& Path() const { return m_path; }
     // True when the file loaded last still has the size and modification time it had then.

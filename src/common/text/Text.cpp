@@ -300,6 +300,17 @@ std::string SanitizeUtf8(std::string_view bytes) {
     return out;
 }
 
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxFileNameBytes || name == "." || name == ".." || !IsValidUtf8(name)) {
+        return false;
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
 std::u16string Utf8ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());

@@ -34,6 +34,10 @@ std::string Trim(std::string_view s);
 bool IsValidUtf8(std::string_view bytes, bool allow_cut_at_end = false);
 // Invalid bytes replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
+// One file or folder name that stays where it is put: valid UTF-8 of 1 to kMaxFileNameBytes
+// bytes, without '/', '\\', control characters, and not "." or "..".
+inline constexpr std::size_t kMaxFileNameBytes = 200;
+bool IsPlainFileName(std::string_view name);
 void AppendUtf8(std::string& out, char32_t code_point);
 
 // Invalid input replaced with U+FFFD, never throws.
