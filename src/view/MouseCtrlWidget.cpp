@@ -3,6 +3,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
 
 #include "common/ui/Manager.h"
 #include "common/ui/MouseCtrl.h"
@@ -43,7 +47,28 @@ QRectF MouseCtrlWidget::LabelRect(int index) const {
     const auto& mouse = static_cast<const dui::MouseCtrl&>(Control());
     const auto items = mouse.GetItems();
     if (index < 0 || index >= static_cast<int>(items.size())) return {};
-    return LabelRect(Layout(), QFontMetrics(theme::Font({}, 14)), items[index]);
+    return LabelRects(Layout(), QFontMetrics(theme::Font({}, 14)), items)[index];
+}
+
+std::vector<QRectF> MouseCtrlWidget::LabelRects(const Geometry& g, const QFontMetrics& metrics,
+                                                const std::vector<dui::MouseItem>& items) const {
+    std::vector<QRectF> rects;
+    rects.reserve(items.size());
+    for (const auto& item : items) rects.push_back(LabelRect(g, metrics, item));
+    // Per side, top to bottom: a label that would cover the one above moves down below it.
+    for (const int side : {0, 1}) {
+        std::vector<int> order;
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            if ((items[i].direction == 0) == (side == 0)) order.push_back(i);
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return rects[a].top() < rects[b].top(); });
+        double free_from = -1e9;
+        for (const int i : order) {
+            if (rects[i].top() < free_from) rects[i].moveTop(free_from);
+            free_from = rects[i].bottom() + 3;
+        }
+    }
+    return rects;
 }
 
 QRectF MouseCtrlWidget::LabelRect(const Geometry& g, const QFontMetrics& metrics, const dui::MouseItem& item) const {
@@ -65,8 +90,9 @@ int MouseCtrlWidget::ItemAt(QPointF pos) const {
     const auto items = mouse.GetItems();
     const Geometry g = Layout();
     const QFontMetrics metrics(theme::Font({}, 14));
+    const std::vector<QRectF> labels = LabelRects(g, metrics, items);
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
-        if (LabelRect(g, metrics, items[i]).adjusted(-2, -2, 2, 2).contains(pos)) return i;
+        if (labels[i].adjusted(-2, -2, 2, 2).contains(pos)) return i;
         const QPointF start = Map(g, items[i].point1.x, items[i].point1.y);
         const QPointF d = pos - start;
         if (d.x() * d.x() + d.y() * d.y() <= 12.0 * 12.0) return i;
@@ -94,6 +120,7 @@ void MouseCtrlWidget::Paint(QPainter& painter) {
     const QColor accent = theme::Accent();
     painter.setFont(theme::Font({}, 14));
     const QFontMetrics metrics = painter.fontMetrics();
+    const std::vector<QRectF> labels = LabelRects(g, metrics, items);
     // Unselected first, so the selected leader line is drawn on top.
     std::vector<int> order;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
@@ -107,12 +134,19 @@ void MouseCtrlWidget::Paint(QPainter& painter) {
         const QColor line_color = is_selected ? accent : hot ? theme::Text() : theme::TextMuted();
         const QPointF start = Map(g, item.point1.x, item.point1.y);
         const QPointF end = Map(g, item.point2.x, item.point2.y);
-        const QRectF label = LabelRect(g, metrics, item);
-        const QPointF label_edge(item.direction == 0 ? label.right() : label.left(), end.y());
+        const QRectF label = labels[i];
+        const QPointF label_edge(item.direction == 0 ? label.right() : label.left(), label.center().y());
         QPen pen(line_color, is_selected ? 2.0 : 1.4);
         if (item.dashed) pen.setDashPattern({4, 3});
         painter.setPen(pen);
-        painter.drawLine(start, label_edge);
+        if (std::abs(label.center().y() - end.y()) < 0.5) {
+            painter.drawLine(start, label_edge);
+        } else {
+            // A label moved down: the line bends just before it.
+            const double bend_x = label_edge.x() + (item.direction == 0 ? 12.0 : -12.0);
+            painter.drawPolyline(
+                QPolygonF{start, QPointF(bend_x, start.y()), QPointF(bend_x, label_edge.y()), label_edge});
+        }
         painter.setPen(QPen(theme::Background(), 2));
         painter.setBrush(line_color);
         painter.drawEllipse(start, kMarkerRadius, kMarkerRadius);
@@ -131,7 +165,7 @@ void MouseCtrlWidget::Paint(QPainter& painter) {
     if (hasFocus() && selected >= 0 && selected < static_cast<int>(items.size())) {
         painter.setPen(QPen(accent, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(LabelRect(g, metrics, items[selected]).adjusted(-3, -3, 3, 3), kLabelHeight / 2.0 + 3,
+        painter.drawRoundedRect(labels[selected].adjusted(-3, -3, 3, 3), kLabelHeight / 2.0 + 3,
                                 kLabelHeight / 2.0 + 3);
     }
 }

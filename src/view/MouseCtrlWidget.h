@@ -43,6 +43,9 @@ private:
     Geometry Layout() const;
     // Each paint and hit test lays out once: a label's place needs only its own item.
     QRectF LabelRect(const Geometry& g, const QFontMetrics& metrics, const dui::MouseItem& item) const;
+    // Every label's rectangle, labels on one side moved apart so that none covers another.
+    std::vector<QRectF> LabelRects(const Geometry& g, const QFontMetrics& metrics,
+                                   const std::vector<dui::MouseItem>& items) const;
     QPointF Map(const Geometry& g, int x, int y) const;
 
     int m_hover = -1;

@@ -236,10 +236,19 @@ TEST_F(ControlsViewTest, MousePictureLabelsPickAndFollowTheKeys) {
     // The selected button's leader line is drawn in the accent (the wheel's label is on the
     // right, the left button's on the left).
     const QImage image = Shot(page, "mouse_v1");
-    const QPointF wheel = labels[2].translated(widget->pos()).topLeft() + QPointF(-6, labels[2].height() / 2);
-    const QPointF left = labels[0].translated(widget->pos()).topRight() + QPointF(6, labels[0].height() / 2);
-    EXPECT_TRUE(NearAccent(image.pixelColor(wheel.toPoint())));
-    EXPECT_FALSE(NearAccent(image.pixelColor(left.toPoint())));
+    // The wheel's line is dashed: some pixel of the few before its label is on a dash.
+    auto accent_before = [&](const QRectF& label, int towards) {
+        const QPointF edge = (towards < 0 ? label.topLeft() : label.topRight()) + QPointF(0, label.height() / 2);
+        for (int d = 2; d <= 11; ++d) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const QPointF at = edge + widget->pos() + QPointF(towards * d, dy);
+                if (NearAccent(image.pixelColor(at.toPoint()))) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(accent_before(labels[2], -1));
+    EXPECT_FALSE(accent_before(labels[0], 1));
 }
 
 TEST_F(ControlsViewTest, SecondModelPictureHasItsFiveLabels) {
