@@ -29,15 +29,7 @@ class ButtonPage(gui_test.WindowTestCase):
             connection.close()
 
     def wait_key_row(self, key_code, expected):
-        def stored():
-            try:
-                return self.key_row(key_code) == expected
-            except sqlite3.Error:  # the file may be written at this moment
-                return False
-        try:
-            wait_for(stored, what=f"the row of button {key_code} in the settings file")
-        except AssertionError:
-            self.fail(f"button {key_code} has {self.key_row(key_code)!r} in the settings file, expected {expected!r}")
+        self.wait_stored(lambda: self.key_row(key_code), expected, f"the row of button {key_code}")
 
     def wait_table_entry(self, mark, key_code, entry):
         """The button table sent after mark holds entry at the button's place."""

@@ -362,16 +362,20 @@ class WindowTestCase(unittest.TestCase):
         finally:
             connection.close()
 
-    def wait_setting(self, key, expected):
+    def wait_stored(self, read, expected, what):
+        """Waits until read() of the settings file gives expected."""
         def stored():
             try:
-                return self.setting(key) == expected
+                return read() == expected
             except sqlite3.Error:  # the file may be written at this moment
                 return False
         try:
-            wait_for(stored, what=f"{key} = {expected} in the settings file")
+            wait_for(stored, what=f"{what} = {expected} in the settings file")
         except AssertionError:
-            self.fail(f"{key} is {self.setting(key)!r} in the settings file, expected {expected!r}")
+            self.fail(f"{what} is {read()!r} in the settings file, expected {expected!r}")
+
+    def wait_setting(self, key, expected):
+        self.wait_stored(lambda: self.setting(key), expected, key)
 
     def focus_window(self):
         """Gives the program's window the X input focus, found by its process and title."""
