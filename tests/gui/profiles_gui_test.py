@@ -45,6 +45,17 @@ class ProfileList(gui_test.WindowTestCase):
             pass
         return None
 
+    def light_status(self, mode):
+        """The status of a lighting mode of profile 3 (1: the active mode)."""
+        path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
+        connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
+        try:
+            row = connection.execute("SELECT status FROM t_light_data WHERE profile = 3 AND mode = ?",
+                                     (mode,)).fetchone()
+            return row[0] if row else None
+        finally:
+            connection.close()
+
     def x_window(self, title):
         """The X window of the program with this title."""
         def found():
@@ -120,24 +131,33 @@ class ProfileList(gui_test.WindowTestCase):
 
     # 5 ------------------------------------------------------------------------------------------
     def test_5_import_it_back(self):
-        # Change stage 2 of profile 3 on the DPI page, then bring the file back.
+        # Change stage 2 of profile 3 on the DPI page and its lighting, then bring the file back.
         self.open_tab("DPI")
         stages = self.wait_find("list", "DPI stages")
         stage = self.wait_find("list item", "DPI stage 2, 800", root=stages)
         self.focus(stage)
         self.keys("1", "2", "0", "0", "Return")
         self.wait_setting("dpi_group1_value", "1200")
+        # And its lighting: steady (mode 3) becomes the active mode.
+        self.open_tab("Lighting")
+        effect = self.wait_find("combo box", "Effect")
+        steady = wait_for(lambda: self.find("list item", "Steady", root=effect, showing=False),
+                          what="the item 'Steady' of 'Effect'")
+        do_action(steady, "select")
+        self.wait_stored(lambda: self.light_status(3), 1, "the status of steady in profile 3")
 
         self.open_list("Travel")
         mark = self.trace_mark()
         do_action(self.wait_anywhere("push button", "Import"), "Press")
         self.type_path_in_file_dialog("Import", os.path.join(Context.session.root, "travel-backup.xml"))
         self.wait_setting("dpi_group1_value", "800")
+        self.wait_stored(lambda: self.light_status(3), 0, "the status of steady in profile 3 after the import")
         self.wait_find("push button", "travel-backup")
         self.assertEqual(self.active_profile(), (3, "travel-backup"))
         line = self.wait_report(mark, r"TX 00 03 ", "the DPI stages of the imported profile")
         sent = gui_test.report_bytes(line)
         self.assertEqual(sent[10:14], [800 // 50, 0, 800 // 50, 0], f"stage 2 in {line}")
+        self.open_tab("DPI")
         self.wait_find("list item", "DPI stage 2, 800", root=self.wait_find("list", "DPI stages"))
 
 
