@@ -2,8 +2,6 @@
 """The button page through the accessibility bus: functions assigned by keyboard and by AT-SPI
 actions land in the settings file and reach the mouse in the button table of the -vv trace."""
 
-import os
-import sqlite3
 
 import gui_test
 from gui_test import DEVICE_NAME, do_action, report_bytes, states_of, wait_for
@@ -18,15 +16,9 @@ class ButtonPage(gui_test.WindowTestCase):
 
     def key_row(self, key_code):
         """The stored assignment of a button in the active profile, or None."""
-        path = os.path.join(gui_test.Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
-        connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
-        try:
-            active = connection.execute("SELECT profile FROM t_profile_data WHERE status = 1").fetchone()
-            return connection.execute(
-                "SELECT macro_type, macro_value, macro_value2, macro_desc FROM t_key_macro_data "
-                "WHERE profile = ? AND key_code = ?", (active[0] if active else 1, key_code)).fetchone()
-        finally:
-            connection.close()
+        return gui_test.read_settings(lambda connection: connection.execute(
+            "SELECT macro_type, macro_value, macro_value2, macro_desc FROM t_key_macro_data "
+            "WHERE profile = ? AND key_code = ?", (gui_test.active_profile_of(connection), key_code)).fetchone())
 
     def wait_key_row(self, key_code, expected):
         self.wait_stored(lambda: self.key_row(key_code), expected, f"the row of button {key_code}")

@@ -297,6 +297,24 @@ def write_tree(root, stem, tree=None):
             out.write("".join(f"  {entry}\n" for entry in unnamed))
 
 
+# --- the settings file ---------------------------------------------------------------------------
+
+def read_settings(read):
+    """read(connection) on the virtual V1's settings file, opened read-only."""
+    path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
+    connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
+    try:
+        return read(connection)
+    finally:
+        connection.close()
+
+
+def active_profile_of(connection):
+    """The active profile (1 when none is marked)."""
+    active = connection.execute("SELECT profile FROM t_profile_data WHERE status = 1").fetchone()
+    return active[0] if active else 1
+
+
 # --- the tests -----------------------------------------------------------------------------------
 
 class Context:
@@ -351,16 +369,11 @@ class WindowTestCase(unittest.TestCase):
         return wait_for(written, what=what)
 
     def setting(self, key):
-        path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
-        connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
-        try:
-            active = connection.execute("SELECT profile FROM t_profile_data WHERE status = 1").fetchone()
-            profile = active[0] if active else 1
+        def read(connection):
             row = connection.execute("SELECT value FROM t_configdata WHERE profile = ? AND key = ?",
-                                     (profile, key)).fetchone()
+                                     (active_profile_of(connection), key)).fetchone()
             return row[0] if row else None
-        finally:
-            connection.close()
+        return read_settings(read)
 
     def wait_stored(self, read, expected, what):
         """Waits until read() of the settings file gives expected."""

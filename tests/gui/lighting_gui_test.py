@@ -4,7 +4,6 @@ the brightness moved by keyboard and colours typed and pressed reach the setting
 mouse (the -vv trace). Exits 77 when a needed tool is missing, as gui_test.py does."""
 
 import sqlite3
-import os
 
 import gui_test
 from gui_test import Context, do_action, report_bytes, states_of, wait_for
@@ -19,16 +18,9 @@ class LightingPage(gui_test.WindowTestCase):
 
     def light_row(self, mode):
         """brightness, speed and color_value1 of a mode of the active profile, from the settings file."""
-        path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
-        connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
-        try:
-            active = connection.execute("SELECT profile FROM t_profile_data WHERE status = 1").fetchone()
-            profile = active[0] if active else 1
-            return connection.execute(
-                "SELECT brightness, speed, color_value1, status FROM t_light_data WHERE profile = ? AND mode = ?",
-                (profile, mode)).fetchone()
-        finally:
-            connection.close()
+        return gui_test.read_settings(lambda connection: connection.execute(
+            "SELECT brightness, speed, color_value1, status FROM t_light_data WHERE profile = ? AND mode = ?",
+            (gui_test.active_profile_of(connection), mode)).fetchone())
 
     def wait_light_row(self, mode, check, what):
         def stored():

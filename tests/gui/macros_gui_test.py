@@ -3,7 +3,6 @@
 program are recorded, and events are inserted and edited; each step is checked in the settings
 file. Run by CTest like gui_test.py (exit 77 when a needed tool is missing)."""
 
-import os
 import sqlite3
 import subprocess
 
@@ -13,16 +12,13 @@ from gui_test import Context, do_action, states_of, wait_for, STEP_TIMEOUT
 
 def macro_rows(macro_name):
     """(desc, type, value) of the stored events of the macro named macro_name, in order."""
-    path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
-    connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
-    try:
+    def read(connection):
         found = connection.execute("SELECT macro_id FROM t_macro_data WHERE name = ?", (macro_name,)).fetchone()
         if found is None:
             return None
         return connection.execute("SELECT desc, type, value FROM t_macrorecord WHERE macro_id = ? "
                                   "ORDER BY record_index", (found[0],)).fetchall()
-    finally:
-        connection.close()
+    return gui_test.read_settings(read)
 
 
 class MacroPage(gui_test.WindowTestCase):

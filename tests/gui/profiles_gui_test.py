@@ -29,12 +29,8 @@ class ProfileList(gui_test.WindowTestCase):
         return wait_for(lambda: self.find_anywhere(role, name), what=f"{role} \"{name}\"")
 
     def profiles(self):
-        path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
-        connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
-        try:
-            return connection.execute("SELECT profile, name, status FROM t_profile_data ORDER BY profile").fetchall()
-        finally:
-            connection.close()
+        return gui_test.read_settings(lambda connection: connection.execute(
+            "SELECT profile, name, status FROM t_profile_data ORDER BY profile").fetchall())
 
     def active_profile(self):
         try:
@@ -47,14 +43,9 @@ class ProfileList(gui_test.WindowTestCase):
 
     def light_status(self, mode):
         """The status of a lighting mode of profile 3 (1: the active mode)."""
-        path = os.path.join(Context.session.data_home, "Corvatt Files", "db", "corvatt_v1_data1.db")
-        connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
-        try:
-            row = connection.execute("SELECT status FROM t_light_data WHERE profile = 3 AND mode = ?",
-                                     (mode,)).fetchone()
-            return row[0] if row else None
-        finally:
-            connection.close()
+        row = gui_test.read_settings(lambda connection: connection.execute(
+            "SELECT status FROM t_light_data WHERE profile = 3 AND mode = ?", (mode,)).fetchone())
+        return row[0] if row else None
 
     def x_window(self, title):
         """The X window of the program with this title."""
