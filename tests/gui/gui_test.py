@@ -401,6 +401,29 @@ class WindowTestCase(unittest.TestCase):
         subprocess.run(["xdotool", "windowfocus", "--sync", ids[0]], check=True, timeout=STEP_TIMEOUT)
         wait_for(lambda: "active" in states_of(self.window), what="the window to become active")
 
+    def x_window(self, title):
+        """The X window of the program with this title (the newest if several)."""
+        def found():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(Context.session.program.pid),
+                                     "--name", f"^{re.escape(title)}$"], capture_output=True, text=True, check=False)
+            ids = result.stdout.split()
+            return ids[-1] if ids else None
+        return wait_for(found, what=f"the window '{title}'")
+
+    def focus_x_window(self, title):
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.x_window(title)], check=True, timeout=STEP_TIMEOUT)
+
+    def type_path_in_file_dialog(self, title, path):
+        """Types path into the open file dialog with this title, as a user does, and confirms it."""
+        dialog = wait_for(lambda: next((w for w in self.windows() if w.name == title), None),
+                          what=f"the '{title}' file dialog")
+        self.assertIn(dialog.getRoleName(), ("dialog", "file chooser"))
+        self.focus_x_window(title)
+        self.keys("ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "10", path], check=True, timeout=STEP_TIMEOUT)
+        self.keys("Return")
+        wait_for(lambda: all(w.name != title for w in self.windows()), what=f"the '{title}' dialog to close")
+
     def keys(self, *names):
         subprocess.run(["xdotool", "key", "--delay", "20"] + list(names), check=True, timeout=STEP_TIMEOUT)
 

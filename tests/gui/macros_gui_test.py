@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The macro page driven through the accessibility bus: a macro is made, keys typed into another
-program are recorded, and events are inserted and edited; each step is checked in the settings
-file. Run by CTest like gui_test.py (exit 77 when a needed tool is missing)."""
+program are recorded, events are inserted and edited, and the macro goes out to both file formats
+through the save dialog and comes back through the open dialog; each step is checked in the
+settings file. Run by CTest like gui_test.py (exit 77 when a needed tool is missing)."""
 
+import os
 import sqlite3
 import subprocess
 
@@ -18,6 +20,15 @@ def macro_rows(macro_name):
             return None
         return connection.execute("SELECT desc, type, value FROM t_macrorecord WHERE macro_id = ? "
                                   "ORDER BY record_index", (found[0],)).fetchall()
+    return gui_test.read_settings(read)
+
+
+def all_macro_rows():
+    """The (desc, type, value) events of every stored macro, by macro id."""
+    def read(connection):
+        ids = [row[0] for row in connection.execute("SELECT macro_id FROM t_macro_data ORDER BY macro_id")]
+        return [connection.execute("SELECT desc, type, value FROM t_macrorecord WHERE macro_id = ? "
+                                   "ORDER BY record_index", (macro_id,)).fetchall() for macro_id in ids]
     return gui_test.read_settings(read)
 
 
@@ -40,6 +51,17 @@ class MacroPage(gui_test.WindowTestCase):
             wait_for(stored, what=what)
         except AssertionError:
             self.fail(f"stored events {macro_rows('Custom 1')!r}, expected {expected!r}")
+
+    def macro_list(self):
+        return self.wait_find("list", "Macro list")
+
+    def choose_from_macro_menu(self, position):
+        """Opens the menu of the selected macro's "more" button and chooses its entry at position
+        (1: import, 2: export, 3: import library, 4: export library) with the keys."""
+        self.focus_window()
+        do_action(self.macro_list(), "ShowMenu")
+        self.x_window("MenuWnd")
+        self.keys(*(["Down"] * position), "Return")
 
     def setUp(self):
         if self.find("page tab", "Macros") is None:
@@ -94,9 +116,7 @@ class MacroPage(gui_test.WindowTestCase):
         # keyboard user does (its first entry is "Left click").
         self.focus_window()
         do_action(self.wait_find("push button", "Insert"), "Press")
-        wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(Context.session.program.pid),
-                                         "--name", "^MenuWnd$"], capture_output=True, text=True,
-                                        check=False).stdout.split(), what="the insert menu")
+        self.x_window("MenuWnd")
         self.keys("Down", "Return")
         self.wait_rows(before + [("↓  LB", 4, 1), ("10 ms", 1, 10), ("↑  LB", 5, 1), ("10 ms", 1, 10)],
                        "the click at the end of the stored events")
@@ -112,6 +132,46 @@ class MacroPage(gui_test.WindowTestCase):
         self.keys("ctrl+a", "2", "5", "0", "Return")
         self.wait_rows(rows[:-1] + [("250 ms", 1, 250)], "the edited delay")
         wait_for(lambda: self.event_names()[-1] == "250 ms, Delay", what="the edited delay in the list")
+
+    def test_5_both_formats_are_written_through_the_save_dialog(self):
+        rows = macro_rows("Custom 1")
+        single = os.path.join(Context.session.root, "custom-1.xml")
+        self.choose_from_macro_menu(2)
+        self.type_path_in_file_dialog("Export", single)
+        wait_for(lambda: os.path.exists(single), what="the exported macro")
+        with open(single, "rb") as exported:
+            text = exported.read()
+        self.assertTrue(text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>\r\n<macro>\r\n'
+                                        b'<macroinfo macro_name="Custom 1" '), text[:120])
+        self.assertEqual(text.count(b"<item "), len(rows))
+        self.assertIn('<item desc="250 ms" index="{}" type="1" value="250" '.format(len(rows) - 1).encode(), text)
+
+        library = os.path.join(Context.session.root, "all-macros.xml")
+        self.choose_from_macro_menu(4)
+        self.type_path_in_file_dialog("Export all macros", library)
+        wait_for(lambda: os.path.exists(library), what="the exported library")
+        with open(library, "rb") as exported:
+            text = exported.read()
+        self.assertTrue(text.startswith(b'<?xml version="1.0" encoding="UTF-8"?>\r\n'), text[:80])
+        self.assertEqual(text.count(b"<macro_item "), 1)
+        self.assertEqual(text.count(b"<item "), len(rows))
+
+    def test_6_both_files_are_read_back_through_the_open_dialog(self):
+        rows = macro_rows("Custom 1")
+        names = lambda: [item.name for item in gui_test.children(self.macro_list())]
+        self.assertEqual(names(), ["Custom 1"])
+
+        self.choose_from_macro_menu(1)
+        self.type_path_in_file_dialog("Import", os.path.join(Context.session.root, "custom-1.xml"))
+        self.wait_stored(all_macro_rows, [rows, rows], "the events of the two macros")
+        wait_for(lambda: names() == ["Custom 1", "Custom 1"], what="the imported macro in the list")
+
+        self.choose_from_macro_menu(3)
+        self.type_path_in_file_dialog("Import macro library", os.path.join(Context.session.root, "all-macros.xml"))
+        self.wait_stored(all_macro_rows, [rows, rows, rows], "the events of the three macros")
+        wait_for(lambda: len(names()) == 3, what="the macro from the library in the list")
+        # The selection stays on the macro being worked on.
+        self.assertIn("selected", states_of(next(gui_test.children(self.macro_list()))))
 
 
 if __name__ == "__main__":

@@ -47,32 +47,10 @@ class ProfileList(gui_test.WindowTestCase):
             "SELECT status FROM t_light_data WHERE profile = 3 AND mode = ?", (mode,)).fetchone())
         return row[0] if row else None
 
-    def x_window(self, title):
-        """The X window of the program with this title."""
-        def found():
-            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(Context.session.program.pid),
-                                     "--name", f"^{title}$"], capture_output=True, text=True, check=False)
-            ids = result.stdout.split()
-            return ids[-1] if ids else None
-        return wait_for(found, what=f"the window '{title}'")
-
-    def focus_x_window(self, title):
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.x_window(title)], check=True, timeout=STEP_TIMEOUT)
-
     def open_list(self, button_name):
         button = self.wait_find("push button", button_name)
         do_action(button, "Press")
         return self.wait_anywhere("list item", button_name)
-
-    def type_path_in_file_dialog(self, title, path):
-        dialog = wait_for(lambda: next((w for w in self.windows() if w.name == title), None),
-                          what=f"the '{title}' file dialog")
-        self.assertIn(dialog.getRoleName(), ("dialog", "file chooser"))
-        self.focus_x_window(title)
-        self.keys("ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "10", path], check=True, timeout=STEP_TIMEOUT)
-        self.keys("Return")
-        wait_for(lambda: all(w.name != title for w in self.windows()), what=f"the '{title}' dialog to close")
 
     # 1 ------------------------------------------------------------------------------------------
     def test_1_device_opens(self):
