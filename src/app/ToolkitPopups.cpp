@@ -18,12 +18,14 @@ void CloseToolkitPopups() {
         uintptr_t close_param;
     };
     // The colour dialog is a modal window of its own class; hidden, its modal loop would go on
-    // with nothing on the screen to end it, so it is closed (giving no colour) instead.
+    // with nothing on the screen to end it, so it is closed (giving no colour) instead. The
+    // macro editor's key dialog is closed the same way and inserts no key.
     static constexpr Popup kPopups[] = {
         {"MWindow", "CloseWindowTipDlg", false, 0}, {"MWindow", "CustomKeyDlg", false, 0},
         {"MWindow", "MessageBox", false, 2},        {"MWindow", "WaitDlg", false, 0},
         {"MWindow", "Menu Window", false, 0},       {"MWindow", "KeyboardTip Window", true, 0},
         {"MWindow", "ComboWnd", true, 0},           {"PaletteDlg", "PaletteDlg", false, 0},
+        {"RecordEditDlg", "RecordEditDlg", false, 0},
     };
     {
         std::lock_guard lock(manager.UiLock());

@@ -21,6 +21,7 @@
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
 #include "lang/Language.h"
+#include "macro/RecordEditDlg.h"
 #include "platform/MemoryLauncher.h"
 #include "platform/MemoryRegistry.h"
 
@@ -294,6 +295,23 @@ TEST_F(MainWindowTest, ClosePopupsAlsoClosesTheHostsDropDownsFromAnyThread) {
     EXPECT_EQ(m_host.ClosedPopupsCount(), before + 1);
     m_host.PumpMessages();
     EXPECT_EQ(m_host.ClosedPopupsCount(), before + 2);
+}
+
+// The key dialog of the macro editor closes without a key when the mouse goes away, even with
+// a key already taken: nothing is inserted.
+TEST_F(MainWindowTest, ClosePopupsClosesTheKeyDialogWithoutItsKey) {
+    int captures_running = 0;
+    RecordEditDlg dialog({}, {[&] { ++captures_running; }, [&] { --captures_running; }});
+    m_host.ScriptModal([&](dui::MWindow& w) {
+        auto& shown = dynamic_cast<RecordEditDlg&>(w);
+        shown.OnMessage(RecordEditDlg::kKeyField, dui::kEventSetFocus, 0);
+        EXPECT_TRUE(shown.TakeKey({CapturedKey::kKindKeyboard, CapturedKey::kPressed, 0x41, "A"}));
+        std::thread([&] { m_window->ClosePopups(); }).join();
+        m_host.PumpMessages();
+        return 1;  // the OK a user might have pressed after the close came in
+    });
+    EXPECT_FALSE(dialog.Run(m_window.get()));
+    EXPECT_EQ(captures_running, 0);
 }
 
 TEST_F(MainWindowTest, ExitMessageNeedsItsParameter) {
