@@ -12,6 +12,7 @@
 #include "common/ui/Messages.h"
 #include "device/DeviceManager.h"
 #include "lang/Language.h"
+#include "lang/LanguageHooks.h"
 #include "platform/Autostart.h"
 #include "platform/DpiDecision.h"
 #include "platform/Folders.h"
@@ -231,6 +232,13 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     context.executable_path = services.executable_path;
 
     manager.SetHost(services.host);
+    // The toolkit's own texts follow the program's language, now and after each switch.
+    ScopedLanguageHook toolkit_language;
+    if (services.host != nullptr) {
+        services.host->SetLanguage(language);
+        toolkit_language = ScopedLanguageHook(
+            [host = services.host] { host->SetLanguage(Language::Instance().CurrentLanguage()); });
+    }
     {
         auto window = std::make_unique<DeviceMainDlg>(context);
         const bool show = !command_line.hide;

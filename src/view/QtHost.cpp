@@ -9,16 +9,19 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTranslator>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +108,9 @@ public:
     // The file dialog being run, and the folder the next one opens in.
     QPointer<QFileDialog> file_dialog;
     QString file_dialog_folder;
+    // Qt's own texts in the program's language, and the language they are for.
+    std::unique_ptr<QTranslator> toolkit_texts;
+    int toolkit_language = 0;
     uint64_t tray_window = 0;
     unsigned tray_id = 0;
     unsigned tray_msg = 0;
@@ -120,6 +126,7 @@ public:
     void TakeScreenshot();
     bool Save(const std::string& path, WindowWidget* widget);
     void EndAllModals(int code);
+    void LoadToolkitTexts(int language_id);
     // Shows the tray icon once the desktop has a tray; true when it has one.
     bool ShowTrayIfAvailable();
     // Hands each key event to on_key once: as the window receives it, before its widgets.
@@ -391,6 +398,54 @@ void QtHost::Wake() {
 }
 
 void QtHost::WindowCreated(dui::MWindow&) { Wake(); }
+
+namespace {
+
+// Qt's translation catalogues of each language, best first. English needs none; Qt has none
+// for Vietnamese, whose dialogs stay English.
+struct ToolkitCatalogue {
+    int language;
+    std::array<const char*, 2> names;
+};
+constexpr ToolkitCatalogue kToolkitCatalogues[] = {
+    {1031, {"de"}},    {1034, {"es"}},    {1036, {"fr"}},    {1040, {"it"}},
+    {1041, {"ja"}},    {1045, {"pl"}},    {1049, {"ru"}},
+    {2052, {"zh_CN"}}, {1028, {"zh_TW"}}, {2070, {"pt_PT", "pt_BR"}},
+};
+
+}  // namespace
+
+void QtHost::Impl::LoadToolkitTexts(int language_id) {
+    if (language_id == toolkit_language) return;
+    toolkit_language = language_id;
+    if (toolkit_texts) QCoreApplication::removeTranslator(toolkit_texts.get());
+    toolkit_texts.reset();
+    const auto* catalogue = std::find_if(std::begin(kToolkitCatalogues), std::end(kToolkitCatalogues),
+                                         [language_id](const ToolkitCatalogue& c) { return c.language == language_id; });
+    if (catalogue == std::end(kToolkitCatalogues)) return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : catalogue->names) {
+        if (name == nullptr) break;
+        auto texts = std::make_unique<QTranslator>();
+        if (texts->load(QStringLiteral("qtbase_") + QLatin1String(name), folder)) {
+            QCoreApplication::installTranslator(texts.get());
+            toolkit_texts = std::move(texts);
+            return;
+        }
+    }
+    std::fprintf(stderr, "corvatt: no toolkit translation for language %d in %s; file dialogs stay English\n",
+                 language_id, folder.toLocal8Bit().constData());
+}
+
+void QtHost::SetLanguage(int language_id) {
+    Impl* impl = m_impl.get();
+    if (Manager::Instance().IsUiThread()) {
+        impl->LoadToolkitTexts(language_id);
+    } else {
+        QMetaObject::invokeMethod(
+            impl, [impl, language_id] { impl->LoadToolkitTexts(language_id); }, Qt::QueuedConnection);
+    }
+}
 
 void QtHost::WindowDestroyed(dui::MWindow& window) {
     const uint64_t serial = window.Serial();

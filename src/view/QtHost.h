@@ -84,6 +84,7 @@ public:
     void RemoveTrayIcon(dui::MWindow& window, unsigned id) override;
     bool HasTray() override;
     void CloseOpenPopups() override;
+    void SetLanguage(int language_id) override;
     void ShowTrayMenu(dui::MWindow& window, const std::vector<dui::MenuItem>& items) override;
     void ShowPopupMenu(dui::MWindow& window, dui::Point at, int width, unsigned msg,
                        const std::vector<dui::MenuItem>& items) override;

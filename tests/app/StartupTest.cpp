@@ -13,6 +13,7 @@
 #include "app/CUIMessageBox.h"
 #include "app/CommandLine.h"
 #include "app/DeviceMainDlg.h"
+#include "app/Localisation.h"
 #include "common/ui/HeadlessHost.h"
 #include "common/ui/MText.h"
 #include "common/ui/Manager.h"
@@ -208,6 +209,25 @@ TEST_F(RunProgramTest, RegistryThatCannotBeUsedKeepsTheRunInTheUsersLanguage) {
     EXPECT_EQ(RunProgram(CommandLine::Parse({}), m_services), 1);
     EXPECT_EQ(language, 1033);
     EXPECT_TRUE(std::filesystem::is_directory(RegistryPath()));
+}
+
+// The toolkit's own dialogs speak the run's language from the start and follow a switch; once
+// the run is over, a switch no longer reaches the host.
+TEST_F(RunProgramTest, TheHostFollowsTheLanguageOfTheRun) {
+    m_services.user_ui_language = 2052;
+    std::vector<int> seen;
+    m_host.ScriptModal([&](dui::MWindow&) {
+        seen.push_back(m_host.Language());
+        Language::Instance().SetCurrentLanguage(1031);
+        ApplyLanguage();
+        seen.push_back(m_host.Language());
+        return 0;
+    });
+    EXPECT_EQ(RunProgram(CommandLine::Parse({}), m_services), 1);
+    EXPECT_EQ(seen, (std::vector<int>{2052, 1031}));
+    Language::Instance().SetCurrentLanguage(1033);
+    ApplyLanguage();
+    EXPECT_EQ(m_host.Language(), 1031);
 }
 
 // Without the single-instance lock a second start would run beside the first on the same mouse

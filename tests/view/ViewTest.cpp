@@ -360,6 +360,39 @@ TEST_F(ViewTest, SaveDialogTakesTheRequestAndAsksBeforeOverwriting) {
     fs::remove_all(folder);
 }
 
+// The buttons of the file dialog in the program's language: Qt's own catalogue where it has one
+// (Brazilian Portuguese standing in for Portuguese), English where it has none.
+TEST_F(ViewTest, FileDialogButtonsFollowTheProgramsLanguage) {
+    auto buttons_in = [&](int language) {
+        host.SetLanguage(language);
+        QStringList texts;
+        QTimer::singleShot(50, [&] {
+            QFileDialog* dialog = OpenFileDialog();
+            ASSERT_NE(dialog, nullptr);
+            for (auto* button : dialog->findChildren<QPushButton*>()) {
+                // Without its mnemonic: Qt sets "&Open" or "Open" depending on what ran before.
+                if (button->isVisible()) texts.append(button->text().remove(QLatin1Char('&')));
+            }
+            dialog->reject();
+        });
+        std::string path;
+        EXPECT_FALSE(host.RunFileDialog(panel, FileDialogRequest{false, "Import", "Macro (*.xml)", ""}, path));
+        texts.sort();
+        return texts;
+    };
+    const QStringList english = buttons_in(1033);
+    EXPECT_EQ(english, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Open")}));
+    for (int language : {1031, 1041, 2070, 2052}) {
+        SCOPED_TRACE(language);
+        const QStringList translated = buttons_in(language);
+        EXPECT_EQ(translated.size(), english.size());
+        EXPECT_FALSE(translated.contains(QStringLiteral("Open"))) << translated.join(", ").toStdString();
+        EXPECT_FALSE(translated.contains(QStringLiteral("Cancel"))) << translated.join(", ").toStdString();
+    }
+    EXPECT_EQ(buttons_in(1066), english);
+    EXPECT_EQ(buttons_in(1033), english);
+}
+
 TEST(ViewHostTest, QuitClosesAnOpenFileDialog) {
     App();
     ViewOptions options;

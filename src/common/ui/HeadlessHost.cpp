@@ -273,6 +273,16 @@ void HeadlessHost::CloseOpenPopups() {
     m_popup.reset();
 }
 
+void HeadlessHost::SetLanguage(int language_id) {
+    std::lock_guard lock(m_mutex);
+    m_language = language_id;
+}
+
+int HeadlessHost::Language() const {
+    std::lock_guard lock(m_mutex);
+    return m_language;
+}
+
 size_t HeadlessHost::ClosedPopupsCount() const {
     std::lock_guard lock(m_mutex);
     return m_closed_popups;

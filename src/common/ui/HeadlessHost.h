@@ -70,6 +70,8 @@ public:
     void SetTrayAvailable(bool available);
     // How often CloseOpenPopups was called.
     size_t ClosedPopupsCount() const;
+    // The last language given to SetLanguage (0: none).
+    int Language() const;
     struct PopupMenu {
         uint64_t window = 0;
         Point at;
@@ -113,6 +115,7 @@ public:
     void ShowPopupMenu(MWindow& window, Point at, int width, unsigned msg, const std::vector<MenuItem>& items) override;
     bool HasTray() override;
     void CloseOpenPopups() override;
+    void SetLanguage(int language_id) override;
     Rect AvailableScreenRect(const MWindow& window) override;
     bool RunFileDialog(MWindow& window, const FileDialogRequest& request, std::string& path) override;
 
@@ -148,6 +151,7 @@ private:
     std::optional<PopupMenu> m_popup;
     size_t m_wakes = 0;
     bool m_tray_available = true;
+    int m_language = 0;
     size_t m_closed_popups = 0;
     Rect m_screen{};
     std::deque<FileAnswer> m_file_answers;

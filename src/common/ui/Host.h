@@ -79,6 +79,11 @@ public:
     // Closes the drop-down lists and pop-up menus the host shows by itself, without a choice.
     virtual void CloseOpenPopups() {}
 
+    // The program's language (a language id such as 1033) from now on: the texts the toolkit
+    // draws by itself (file dialogs, edit menus) follow it where the toolkit has them, and stay
+    // English where it has not. May be called from any thread.
+    virtual void SetLanguage(int /*language_id*/) {}
+
     // The program has shown its first device view (screenshot point of the Qt host).
     virtual void ViewReady() {}
 };
