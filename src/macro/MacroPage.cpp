@@ -359,6 +359,12 @@ int MacroPage::OnPageMessage(int id, int event, intptr_t param) {
                 OpenMoveMenu();
                 return 1;
             }
+            if (event == dui::CRecordList::kEventDropped) {
+                // The dragged row is the selected one now, in its new place.
+                ShowEditRow();
+                StoreRecordList();
+                return 1;
+            }
             return 0;
         case kFixedDelay:
             if (event != dui::kEventKillFocus) return 0;

@@ -99,6 +99,11 @@ protected:
 
     bool Hovered() const { return m_hovered; }
     bool Pressed() const { return m_pressed; }
+    // Ends a press without a click (a press that became a drag).
+    void CancelPress() {
+        m_pressed = false;
+        update();
+    }
 
 private:
     dui::MControl& m_control;

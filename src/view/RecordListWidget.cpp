@@ -1,6 +1,7 @@
 #include "view/RecordListWidget.h"
 
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +70,12 @@ void RecordListWidget::Paint(QPainter& painter) {
         DrawFittedText(painter, QRectF(row.right() - type_width, row.top(), type_width - 8, row.height()),
                        Qt::AlignLeft | Qt::AlignVCenter, theme::ToQt(list.GetTypeName(items[i].type)));
     }
+    if (m_drop_gap >= 0) {
+        // Where the dragged row will land.
+        const double y = std::clamp((m_drop_gap - m_first) * kRowHeight, 1, height() - 2);
+        painter.setPen(QPen(theme::Accent(), 2));
+        painter.drawLine(QPointF(8, y), QPointF(width() - 8.0 - scroll, y));
+    }
     if (recording) {
         // A red dot at the bottom right while keys are being recorded.
         painter.setPen(Qt::NoPen);
@@ -106,7 +113,55 @@ void RecordListWidget::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        std::lock_guard lock(dui::Manager::Instance().UiLock());
+        const auto& list = static_cast<const dui::CRecordList&>(Control());
+        // Nothing is dragged while keys are recorded into the list.
+        m_drag_row = list.IsEnabled() && !list.IsRecording() ? RowAt(event->pos()) : -1;
+        m_drop_gap = -1;
+        m_press_pos = event->pos();
+    }
     ControlWidget::mousePressEvent(event);
+}
+
+void RecordListWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (m_drag_row < 0 || !(event->buttons() & Qt::LeftButton)) return;
+    if (m_drop_gap < 0 && (event->pos() - m_press_pos).manhattanLength() < QApplication::startDragDistance()) return;
+    int count;
+    {
+        std::lock_guard lock(dui::Manager::Instance().UiLock());
+        count = static_cast<const dui::CRecordList&>(Control()).GetItemCount();
+    }
+    // Held above or below the list, it scrolls a row for each move.
+    const int y = event->pos().y();
+    if (y < 0) --m_first;
+    if (y >= height()) ++m_first;
+    ClampFirst(count);
+    const int row_y = std::clamp(y, 0, VisibleRows() * kRowHeight);
+    m_drop_gap = std::clamp(m_first + (row_y + kRowHeight / 2) / kRowHeight, 0, count);
+    setCursor(Qt::ClosedHandCursor);
+    update();
+}
+
+void RecordListWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_drop_gap < 0) {
+        m_drag_row = -1;
+        ControlWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int from = m_drag_row;
+    const int to = m_drop_gap;
+    EndDrag();
+    Deliver([from, to](dui::MControl& c) { static_cast<dui::CRecordList&>(c).DropItem(from, to); });
+    event->accept();
+}
+
+void RecordListWidget::EndDrag() {
+    m_drag_row = -1;
+    m_drop_gap = -1;
+    unsetCursor();
+    CancelPress();
 }
 
 void RecordListWidget::wheelEvent(QWheelEvent* event) {
@@ -122,6 +177,11 @@ void RecordListWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void RecordListWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_drop_gap >= 0) {
+        EndDrag();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Menu) {
         DoAccessibleAction(QAccessibleActionInterface::showMenuAction());
         event->accept();

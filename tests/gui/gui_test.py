@@ -413,15 +413,19 @@ class WindowTestCase(unittest.TestCase):
     def focus_x_window(self, title):
         subprocess.run(["xdotool", "windowfocus", "--sync", self.x_window(title)], check=True, timeout=STEP_TIMEOUT)
 
-    def type_path_in_file_dialog(self, title, path):
-        """Types path into the open file dialog with this title, as a user does, and confirms it."""
+    def enter_path_in_file_dialog(self, title, path):
+        """Puts path into the file name field of the open file dialog with this title and accepts
+        it, the way a screen-reader user does. (Typed with xdotool, a key of the path now and
+        then stays down in the X server and repeats into later steps.)"""
         dialog = wait_for(lambda: next((w for w in self.windows() if w.name == title), None),
                           what=f"the '{title}' file dialog")
         self.assertIn(dialog.getRoleName(), ("dialog", "file chooser"))
-        self.focus_x_window(title)
-        self.keys("ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "10", path], check=True, timeout=STEP_TIMEOUT)
-        self.keys("Return")
+        field = wait_for(lambda: next((o for o in walk(dialog) if o.getRoleName() == "text" and o.name == "File name:"),
+                                      None), what="the file name field")
+        self.assertTrue(field.queryEditableText().setTextContents(path), "the file name field took no text")
+        wait_for(lambda: field.queryText().getText(0, -1) == path, what="the path in the file name field")
+        accept = next(o for o in walk(dialog) if o.getRoleName() == "push button" and o.name in ("Open", "Save"))
+        do_action(accept, "Press")
         wait_for(lambda: all(w.name != title for w in self.windows()), what=f"the '{title}' dialog to close")
 
     def keys(self, *names):

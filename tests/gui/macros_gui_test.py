@@ -7,6 +7,7 @@ settings file. Run by CTest like gui_test.py (exit 77 when a needed tool is miss
 import os
 import sqlite3
 import subprocess
+import time
 
 import gui_test
 from gui_test import Context, do_action, states_of, wait_for, STEP_TIMEOUT
@@ -137,7 +138,7 @@ class MacroPage(gui_test.WindowTestCase):
         rows = macro_rows("Custom 1")
         single = os.path.join(Context.session.root, "custom-1.xml")
         self.choose_from_macro_menu(2)
-        self.type_path_in_file_dialog("Export", single)
+        self.enter_path_in_file_dialog("Export", single)
         wait_for(lambda: os.path.exists(single), what="the exported macro")
         with open(single, "rb") as exported:
             text = exported.read()
@@ -148,7 +149,7 @@ class MacroPage(gui_test.WindowTestCase):
 
         library = os.path.join(Context.session.root, "all-macros.xml")
         self.choose_from_macro_menu(4)
-        self.type_path_in_file_dialog("Export all macros", library)
+        self.enter_path_in_file_dialog("Export all macros", library)
         wait_for(lambda: os.path.exists(library), what="the exported library")
         with open(library, "rb") as exported:
             text = exported.read()
@@ -162,16 +163,39 @@ class MacroPage(gui_test.WindowTestCase):
         self.assertEqual(names(), ["Custom 1"])
 
         self.choose_from_macro_menu(1)
-        self.type_path_in_file_dialog("Import", os.path.join(Context.session.root, "custom-1.xml"))
+        self.enter_path_in_file_dialog("Import", os.path.join(Context.session.root, "custom-1.xml"))
         self.wait_stored(all_macro_rows, [rows, rows], "the events of the two macros")
         wait_for(lambda: names() == ["Custom 1", "Custom 1"], what="the imported macro in the list")
 
         self.choose_from_macro_menu(3)
-        self.type_path_in_file_dialog("Import macro library", os.path.join(Context.session.root, "all-macros.xml"))
+        self.enter_path_in_file_dialog("Import macro library", os.path.join(Context.session.root, "all-macros.xml"))
         self.wait_stored(all_macro_rows, [rows, rows, rows], "the events of the three macros")
         wait_for(lambda: len(names()) == 3, what="the macro from the library in the list")
         # The selection stays on the macro being worked on.
         self.assertIn("selected", states_of(next(gui_test.children(self.macro_list()))))
+
+    def test_7_an_event_is_dragged_to_a_new_place_with_the_mouse(self):
+        rows = macro_rows("Custom 1")
+        # The list shows the edited last event: choosing the first scrolls back to the top.
+        do_action(next(gui_test.children(self.events())), "select")
+        items = list(gui_test.children(self.events()))
+        wait_for(lambda: gui_test.extents(items[0])[1] >= gui_test.extents(self.events())[1],
+                 what="the first event in view")
+        x, y, width, height = gui_test.extents(items[0])
+        _, below_y, _, _ = gui_test.extents(items[3])
+        # Pressed on the first event, moved in steps as a hand does, let go at the top of the fourth.
+        self.focus_window()
+        steps = [["mousemove", str(x + 60), str(y + height // 2)], ["mousedown", "1"]]
+        for step_y in range(y + height // 2 + 8, below_y + 3, 8):
+            steps.append(["mousemove", str(x + 60), str(step_y)])
+        steps += [["mousemove", str(x + 60), str(below_y + 2)], ["mouseup", "1"]]
+        for step in steps:
+            subprocess.run(["xdotool"] + step, check=True, timeout=STEP_TIMEOUT)
+            time.sleep(0.02)
+        self.wait_stored(lambda: macro_rows("Custom 1"), [rows[1], rows[2], rows[0]] + rows[3:],
+                         "the events after the drag")
+        moved = list(gui_test.children(self.events()))[2]
+        self.assertIn("selected", states_of(moved))
 
 
 if __name__ == "__main__":

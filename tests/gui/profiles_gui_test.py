@@ -90,7 +90,7 @@ class ProfileList(gui_test.WindowTestCase):
         self.open_list("Travel")
         do_action(self.wait_anywhere("push button", "Export"), "Press")
         path = os.path.join(Context.session.root, "travel-backup.xml")
-        self.type_path_in_file_dialog("Export", path)
+        self.enter_path_in_file_dialog("Export", path)
         wait_for(lambda: os.path.exists(path), what="the exported file")
         with open(path, "rb") as exported:
             text = exported.read()
@@ -118,7 +118,7 @@ class ProfileList(gui_test.WindowTestCase):
         self.open_list("Travel")
         mark = self.trace_mark()
         do_action(self.wait_anywhere("push button", "Import"), "Press")
-        self.type_path_in_file_dialog("Import", os.path.join(Context.session.root, "travel-backup.xml"))
+        self.enter_path_in_file_dialog("Import", os.path.join(Context.session.root, "travel-backup.xml"))
         self.wait_setting("dpi_group1_value", "800")
         self.wait_stored(lambda: self.light_status(3), 0, "the status of steady in profile 3 after the import")
         self.wait_find("push button", "travel-backup")

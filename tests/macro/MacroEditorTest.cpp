@@ -234,6 +234,39 @@ TEST_F(MacroEditorTest, MovesKeepTheEndsAndFollowTheSelection) {
     EXPECT_TRUE(Stored(id).empty());
 }
 
+// A row dragged into a gap (0..count) lands there selected, with the edit row for it, and the
+// new order is stored; a drop on its own place or outside the list changes nothing.
+TEST_F(MacroEditorTest, ADraggedRowLandsInTheGapItIsDroppedOn) {
+    const dui::RecordItem rows[] = {{"a", 1, 1, 1}, {"b", 2, 65, 2}, {"c", 1, 3, 3}, {"d", 1, 4, 4}};
+    struct Case {
+        int from;
+        int to;
+        const char* after;
+    };
+    const Case cases[] = {
+        {0, 2, "bacd@1"}, {0, 4, "bcda@3"}, {3, 0, "dabc@0"}, {2, 1, "acbd@1"},
+        {1, 1, "abcd@-1"}, {1, 2, "abcd@-1"}, {1, 5, "abcd@-1"}, {4, 0, "abcd@-1"}, {-1, 0, "abcd@-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
+        Events().DeleteAllItems();
+        for (const dui::RecordItem& row : rows) Events().InsertString(-1, row);
+        Events().SetSelectItem(-1);
+        Control<dui::MComboBox>(MacroPage::kKind)->SetVisible(false);
+        const bool moved = Events().DropItem(c.from, c.to) != 0;
+        std::string order;
+        for (const auto& item : Events().GetItems()) order += item.text;
+        EXPECT_EQ(order + text::Format("@%d", Events().GetSelectItem()), c.after);
+        EXPECT_EQ(moved, Control<dui::MComboBox>(MacroPage::kKind)->IsVisible()) << "the edit row";
+        if (moved) {
+            EXPECT_EQ(StoredRows(id), Rows());
+        }
+    }
+    // Not while keys are recorded into the list.
+    Events().SetEnabled(false);
+    EXPECT_EQ(Events().DropItem(0, 2), 0);
+}
+
 TEST_F(MacroEditorTest, TheMoveMenuNamesEachCommandByWhatItDoes) {
     Events().InsertString(-1, {"a", 1, 1, 1});
     Events().RightClick(0);

@@ -566,6 +566,52 @@ TEST_F(ControlsViewTest, EventListRightClickAndScrollingToTheSelection) {
     EXPECT_TRUE(list->Editor()->isVisible());
 }
 
+// A row pressed and moved past the drag distance is dropped into the gap under the pointer; a
+// press that does not move is a click, and Escape ends a drag without a move.
+TEST_F(ControlsViewTest, EventListRowsAreDraggedToANewPlace) {
+    Page page;
+    page.Create(nullptr, "MWindow", WS_VISIBLE, {0, 0, 400, 300}, "Macro");
+    auto* events = page.Create<CRecordList>(166, {10, 10, 390, 10 + 5 * RecordListWidget::kRowHeight});
+    for (const char* name : {"a", "b", "c", "d"}) events->InsertString(-1, {name, 1, 1, 1});
+    auto* widget = WidgetOf<RecordListWidget>(events);
+    ASSERT_NE(widget, nullptr);
+    const int row = RecordListWidget::kRowHeight;
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    auto drag = [&](int from_y, std::vector<int> through_y, bool escape) {
+        send(QEvent::MouseButtonPress, {60, from_y}, Qt::LeftButton);
+        for (int y : through_y) send(QEvent::MouseMove, {60, y}, Qt::LeftButton);
+        if (escape) QTest::keyClick(widget, Qt::Key_Escape);
+        send(QEvent::MouseButtonRelease, {60, through_y.back()}, Qt::NoButton);
+        Settle();
+    };
+    auto order = [&] {
+        std::string s;
+        for (const auto& item : events->GetItems()) s += item.text;
+        return s;
+    };
+    // "a" from the first row to the gap between "c" and "d".
+    drag(row / 2, {row, 2 * row, 3 * row - 2}, false);
+    EXPECT_EQ(order(), "bcad");
+    EXPECT_EQ(events->GetSelectItem(), 2);
+    EXPECT_EQ(page.notes.back(), (Note{166, CRecordList::kEventDropped, 2}));
+    // A move shorter than the drag distance stays a click on the row.
+    page.notes.clear();
+    drag(row / 2, {row / 2 + 1}, false);
+    EXPECT_EQ(order(), "bcad");
+    EXPECT_EQ(page.notes, (std::vector<Note>{{166, kEventClick, 0}}));
+    // Escape, then the release: nothing moves and nothing is clicked.
+    page.notes.clear();
+    drag(row / 2, {2 * row, 4 * row}, true);
+    EXPECT_EQ(order(), "bcad");
+    EXPECT_TRUE(page.notes.empty());
+    // Below the last row is the end of the list.
+    drag(row / 2, {row, 4 * row + row / 2}, false);
+    EXPECT_EQ(order(), "cadb");
+}
+
 // The DPI page's controls and a few more, as a screen reader sees them.
 class AccessiblePage : public DpiPage {
 public:

@@ -161,6 +161,25 @@ bool CRecordList::IsRecording() const {
     return m_recording;
 }
 
+int CRecordList::DropItem(int from, int to) {
+    int now;
+    {
+        std::lock_guard lock(Lock());
+        const int count = static_cast<int>(m_items.size());
+        if (!IsEnabled() || !IsShown() || !Valid(from) || to < 0 || to > count) return 0;
+        now = to > from ? to - 1 : to;
+        if (now == from) return 0;
+        if (now > from) {
+            std::rotate(m_items.begin() + from, m_items.begin() + from + 1, m_items.begin() + now + 1);
+        } else {
+            std::rotate(m_items.begin() + now, m_items.begin() + from, m_items.begin() + from + 1);
+        }
+        m_select = now;
+        Changed();
+    }
+    return Notify(kEventDropped, now);
+}
+
 int CRecordList::ActivateItem(int index) { return Send(index, kEventClick); }
 int CRecordList::RightClick(int index) { return Send(index, kEventSecondary); }
 

@@ -23,10 +23,13 @@ struct RecordItem {
 // Sends:
 //   (id, kEventClick, index)      the user selected a row (ActivateItem, also Up/Down)
 //   (id, kEventSecondary, index)  right click on a row (RightClick; the row is selected first)
+//   (id, kEventDropped, index)    a row was dragged to a new place (DropItem); index is where it
+//                                 is now, and it is selected
 class CRecordList : public MControl {
 public:
     static constexpr const char* kClassName = "CRecordList";
     static constexpr int kDelayType = 1;
+    static constexpr int kEventDropped = 31;
     CRecordList() : MControl(kClassName) {}
 
     void DeleteAllItems();
@@ -55,6 +58,9 @@ public:
 
     int ActivateItem(int index);
     int RightClick(int index);
+    // The user dragged row from into the gap before row to (0..count). A drop where the row
+    // already is changes nothing and sends nothing.
+    int DropItem(int from, int to);
 
     // The word shown in the type column for a record type (1..5); empty when none was set.
     void SetTypeName(int type, std::string_view name);
