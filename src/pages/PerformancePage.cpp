@@ -260,11 +260,15 @@ void PerformancePage::Queue(DeviceTask task) {
     m_host.ShowSaveWait();
 }
 
+std::size_t PerformancePage::ListedRateCount() const {
+    return m_host.DeviceInfo().highest_rate_code == kFullRateList ? kRateChoices.size() : 4;
+}
+
 void PerformancePage::FillReportRates() {
     auto* rates = m_host.Window().GetControl<dui::ReporteCtrl>(kReportRate);
     if (rates == nullptr) return;
     rates->DeleteAllItems();
-    const std::size_t count = m_host.DeviceInfo().highest_rate_code == kFullRateList ? kRateChoices.size() : 4;
+    const std::size_t count = ListedRateCount();
     for (std::size_t i = 0; i < count; ++i) {
         rates->AddItem(kRateChoices[i].text, kRateChoices[i].code, kRateChoices[i].colour);
     }
@@ -511,10 +515,18 @@ int PerformancePage::OnDpiReset() {
 int PerformancePage::OnRateReset() {
     const std::optional<std::string> value = m_host.Description().defaults.rate_reset;
     if (!value) return 1;
-    Store(keys::kReportRate, *value);
-    Store(keys::kReportRateWireless, *value);
+    // Only a rate this mouse offers is stored and sent; anything else in the description file
+    // leaves the current rate as it is.
+    const std::string code = text::Trim(*value);
+    const auto* end = kRateChoices.begin() + ListedRateCount();
+    if (std::find_if(kRateChoices.begin(), end, [&](const RateChoice& c) { return code == std::to_string(c.code); }) ==
+        end) {
+        return 1;
+    }
+    Store(keys::kReportRate, code);
+    Store(keys::kReportRateWireless, code);
     if (auto* rates = m_host.Window().GetControl<dui::ReporteCtrl>(kReportRate)) {
-        rates->SetSelectCode(text::ToInt(*value));
+        rates->SetSelectCode(text::ToInt(code));
     }
     Queue(DeviceTask::kSendReportRate);
     return 1;

@@ -109,6 +109,8 @@ private:
     void StoreInt(const std::string& key, int value);
     // The slider's position and value text from a stage's value.
     void ShowStageOnSlider(int stage);
+    // How many rates the list offers this mouse (the first of kRateChoices).
+    std::size_t ListedRateCount() const;
     void FillReportRates();
 
     PageHost& m_host;

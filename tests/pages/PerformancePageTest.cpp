@@ -376,10 +376,27 @@ TEST_F(PerformancePageTest, ReportRateResetTakesTheModelDefault) {
     EXPECT_EQ(queued, (std::vector<int>{11, 11}));
     EXPECT_EQ(Mouse(id).report_rate, 1);
 
+    // A value that is no rate of this mouse leaves the rate as it is: nothing stored or sent.
+    Control<dui::ReporteCtrl>(125)->Choose(0);
+    queued.clear();
+    for (const char* absurd : {"999999999", "-1", "0", "3", "16", "abc", "1x"}) {
+        SCOPED_TRACE(absurd);
+        description.defaults.rate_reset = absurd;
+        Control<dui::CImageButton>(124)->Click();
+        EXPECT_EQ(Value("report_rate"), "8");
+        EXPECT_EQ(Value("report_rate_wireless"), "8");
+        EXPECT_EQ(Control<dui::ReporteCtrl>(125)->GetSelectCode(), 8);
+        EXPECT_TRUE(queued.empty());
+    }
+    description.defaults.rate_reset = " 2 ";
+    Control<dui::CImageButton>(124)->Click();
+    EXPECT_EQ(Value("report_rate"), "2");
+    queued.clear();
+
     // Without a readable description nothing is stored or sent.
     ASSERT_FALSE(description.Read(std::string(CORVATT_TEST_DATA) + "/device/missing.xml"));
     Control<dui::CImageButton>(124)->Click();
-    EXPECT_EQ(queued.size(), 2u);
+    EXPECT_TRUE(queued.empty());
 }
 
 TEST_F(PerformancePageTest, DpiResetRestoresTheModelDefaultsOnlyWhenConfirmed) {
