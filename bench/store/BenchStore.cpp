@@ -94,10 +94,33 @@ void BM_AddMacroRecords200(benchmark::State& state) {
     }
 }
 
+// One macro's events out of a library of range(0) macros with 200 events each: what
+// choosing a macro in the list reads.
+void BM_GetOneMacrosRecords(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench.Ok()) state.SkipWithError("no database");
+    const int macros = static_cast<int>(state.range(0));
+    std::vector<int> ids;
+    for (int m = 0; m < macros; ++m) {
+        const int macro = bench.Store().CreateMacro("bench " + std::to_string(m));
+        std::vector<MacroRecord> events;
+        for (int i = 0; i < 200; ++i) events.push_back(MacroRecord{0, macro, i % 2 == 0 ? 1 : 2, i, 4, 15, "Key A"});
+        bench.Store().AddMacroRecords(events);
+        ids.push_back(macro);
+    }
+    std::vector<MacroRecord> list;
+    int i = 0;
+    for (auto _ : state) {
+        list.clear();
+        if (bench.Store().GetMacroRecords(ids[(i++ * 7919) % macros], list) != 200) state.SkipWithError("read failed");
+    }
+}
+
 BENCHMARK(BM_SetConfigValue)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetConfigValue)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveKeyAssignment)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddMacroRecords200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetOneMacrosRecords)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvatt

@@ -218,6 +218,7 @@ bool ConfigStore::OpenDatabase(const std::string& data_folder, const std::string
     } else {
         result = CreateDatabase();
     }
+    if (result) m_connection.Execute(sql::kMacroEventsIndex);
     m_opened = result;
     return result;
 }

@@ -42,6 +42,10 @@ inline constexpr const char* kSchemaObjects[] = {
     "macrorecordindex", "t_light_data",   "lightindex",   "t_key_light_data", "keylightindex",
 };
 inline constexpr const char kListSchemaObjects[] = "SELECT name FROM sqlite_master";
+// Beside the schema: one macro's events are found without reading every macro's. Made on
+// each open, so files made before it get it too; a file that cannot take it works without.
+inline constexpr const char kMacroEventsIndex[] =
+    "CREATE INDEX IF NOT EXISTS macrorecordmacroindex ON t_macrorecord(macro_id)";
 
 inline constexpr const char kGetConfigValue[] = "SELECT value FROM t_configdata WHERE profile = ? and key = ?";
 inline constexpr const char kSetConfigValue[] = "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?";

@@ -43,6 +43,9 @@ protected:
 
 // ---- opening and creating -------------------------------------------------
 
+// The index beside the schema, made on every open.
+constexpr char kMacroEventsIndexLine[] = "CREATE INDEX macrorecordmacroindex ON t_macrorecord(macro_id);\n";
+
 TEST_F(ConfigStoreTest, NewDatabaseHasTheFifteenSchemaStatementsInOrder) {
     EXPECT_TRUE(m_store.IsOpened());
     EXPECT_EQ(m_store.Path(), DbPath());
@@ -54,7 +57,22 @@ TEST_F(ConfigStoreTest, NewDatabaseHasTheFifteenSchemaStatementsInOrder) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("CREATE TABLE sqlite_sequence", 0) != 0) ours += line + "\n";
     }
-    EXPECT_EQ(ours, ReadWholeFile(std::string(CORVATT_TEST_FIXTURES) + "/store/schema.txt"));
+    EXPECT_EQ(ours, ReadWholeFile(std::string(CORVATT_TEST_FIXTURES) + "/store/schema.txt") + kMacroEventsIndexLine);
+}
+
+// Choosing one macro of a large library reads its events through the index, not every row.
+TEST_F(ConfigStoreTest, OneMacrosEventsAreFoundThroughTheIndexAlsoInAnOlderFile) {
+    const std::string plan = "EXPLAIN QUERY PLAN SELECT * FROM t_macrorecord WHERE macro_id = 3 ORDER BY record_index";
+    EXPECT_NE(RunCommand("sqlite3 '" + DbPath() + "' '" + plan + "'").find("USING INDEX macrorecordmacroindex"),
+              std::string::npos);
+    // A file made before the index gets it when it is opened.
+    m_store.CloseDatabase();
+    RunCommand("sqlite3 '" + DbPath() + "' 'DROP INDEX macrorecordmacroindex'");
+    ASSERT_EQ(RunCommand("sqlite3 '" + DbPath() + "' '" + plan + "'").find("macrorecordmacroindex"), std::string::npos);
+    ASSERT_TRUE(m_store.OpenDatabase(m_folder.Folder(), "corvatt_v1"));
+    EXPECT_EQ(m_store.TakeMovedAside(), "");
+    EXPECT_NE(RunCommand("sqlite3 '" + DbPath() + "' '" + plan + "'").find("USING INDEX macrorecordmacroindex"),
+              std::string::npos);
 }
 
 // The tables of a file, without SQLite's own.
@@ -67,9 +85,9 @@ std::set<std::string> SchemaNames(const std::string& path) {
 }
 
 const std::set<std::string> kSchemaNames = {
-    "t_configdata",     "t_profile_data", "profileindex", "t_key_macro_data", "keyindex",
-    "t_key_otherdata",  "otheridindex",   "t_macro_data", "macroidindex",     "t_macrorecord",
-    "macrorecordindex", "t_light_data",   "lightindex",   "t_key_light_data", "keylightindex",
+    "t_configdata", "t_profile_data",   "profileindex",  "t_key_macro_data",      "keyindex",         "t_key_otherdata",
+    "otheridindex", "t_macro_data",     "macroidindex",  "t_macrorecord",         "macrorecordindex", "t_light_data",
+    "lightindex",   "t_key_light_data", "keylightindex", "macrorecordmacroindex",
 };
 
 // A first start cut short (or a 0-byte file) leaves a database with some tables or none; it
