@@ -236,8 +236,8 @@ int RunProgram(const CommandLine& command_line, ProgramServices& services) {
     ScopedLanguageHook toolkit_language;
     if (services.host != nullptr) {
         services.host->SetLanguage(language);
-        toolkit_language = ScopedLanguageHook(
-            [host = services.host] { host->SetLanguage(Language::Instance().CurrentLanguage()); });
+        toolkit_language =
+            ScopedLanguageHook([host = services.host] { host->SetLanguage(Language::Instance().CurrentLanguage()); });
     }
     {
         auto window = std::make_unique<DeviceMainDlg>(context);

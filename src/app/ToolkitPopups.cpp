@@ -21,10 +21,14 @@ void CloseToolkitPopups() {
     // with nothing on the screen to end it, so it is closed (giving no colour) instead. The
     // macro editor's key dialog is closed the same way and inserts no key.
     static constexpr Popup kPopups[] = {
-        {"MWindow", "CloseWindowTipDlg", false, 0}, {"MWindow", "CustomKeyDlg", false, 0},
-        {"MWindow", "MessageBox", false, 2},        {"MWindow", "WaitDlg", false, 0},
-        {"MWindow", "Menu Window", false, 0},       {"MWindow", "KeyboardTip Window", true, 0},
-        {"MWindow", "ComboWnd", true, 0},           {"PaletteDlg", "PaletteDlg", false, 0},
+        {"MWindow", "CloseWindowTipDlg", false, 0},
+        {"MWindow", "CustomKeyDlg", false, 0},
+        {"MWindow", "MessageBox", false, 2},
+        {"MWindow", "WaitDlg", false, 0},
+        {"MWindow", "Menu Window", false, 0},
+        {"MWindow", "KeyboardTip Window", true, 0},
+        {"MWindow", "ComboWnd", true, 0},
+        {"PaletteDlg", "PaletteDlg", false, 0},
         {"RecordEditDlg", "RecordEditDlg", false, 0},
     };
     {

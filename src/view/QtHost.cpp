@@ -408,9 +408,8 @@ struct ToolkitCatalogue {
     std::array<const char*, 2> names;
 };
 constexpr ToolkitCatalogue kToolkitCatalogues[] = {
-    {1031, {"de"}},    {1034, {"es"}},    {1036, {"fr"}},    {1040, {"it"}},
-    {1041, {"ja"}},    {1045, {"pl"}},    {1049, {"ru"}},
-    {2052, {"zh_CN"}}, {1028, {"zh_TW"}}, {2070, {"pt_PT", "pt_BR"}},
+    {1031, {"de"}}, {1034, {"es"}}, {1036, {"fr"}},    {1040, {"it"}},    {1041, {"ja"}},
+    {1045, {"pl"}}, {1049, {"ru"}}, {2052, {"zh_CN"}}, {1028, {"zh_TW"}}, {2070, {"pt_PT", "pt_BR"}},
 };
 
 }  // namespace
@@ -420,8 +419,9 @@ void QtHost::Impl::LoadToolkitTexts(int language_id) {
     toolkit_language = language_id;
     if (toolkit_texts) QCoreApplication::removeTranslator(toolkit_texts.get());
     toolkit_texts.reset();
-    const auto* catalogue = std::find_if(std::begin(kToolkitCatalogues), std::end(kToolkitCatalogues),
-                                         [language_id](const ToolkitCatalogue& c) { return c.language == language_id; });
+    const auto* catalogue =
+        std::find_if(std::begin(kToolkitCatalogues), std::end(kToolkitCatalogues),
+                     [language_id](const ToolkitCatalogue& c) { return c.language == language_id; });
     if (catalogue == std::end(kToolkitCatalogues)) return;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char* name : catalogue->names) {

@@ -244,8 +244,8 @@ TEST_F(MacroEditorTest, ADraggedRowLandsInTheGapItIsDroppedOn) {
         const char* after;
     };
     const Case cases[] = {
-        {0, 2, "bacd@1"}, {0, 4, "bcda@3"}, {3, 0, "dabc@0"}, {2, 1, "acbd@1"},
-        {1, 1, "abcd@-1"}, {1, 2, "abcd@-1"}, {1, 5, "abcd@-1"}, {4, 0, "abcd@-1"}, {-1, 0, "abcd@-1"},
+        {0, 2, "bacd@1"},  {0, 4, "bcda@3"},  {3, 0, "dabc@0"},  {2, 1, "acbd@1"},   {1, 1, "abcd@-1"},
+        {1, 2, "abcd@-1"}, {1, 5, "abcd@-1"}, {4, 0, "abcd@-1"}, {-1, 0, "abcd@-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
