@@ -53,7 +53,8 @@ void RecordListWidget::Paint(QPainter& painter) {
     const int last = std::min(count, m_first + VisibleRows());
     for (int i = m_first; i < last; ++i) {
         const QRectF row(3, (i - m_first) * kRowHeight + 1, width() - 6 - scroll, kRowHeight - 2);
-        if (i == selected) {
+        // The row being dragged is marked like the chosen one.
+        if (i == selected || (m_drop_gap >= 0 && i == m_drag_row)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(theme::SurfaceHover());
             painter.drawRoundedRect(row, 5, 5);
@@ -153,6 +154,8 @@ void RecordListWidget::mouseReleaseEvent(QMouseEvent* event) {
     const int from = m_drag_row;
     const int to = m_drop_gap;
     EndDrag();
+    // The keyboard goes on from the row where it landed.
+    SetFocusItem(to > from ? to - 1 : to);
     Deliver([from, to](dui::MControl& c) { static_cast<dui::CRecordList&>(c).DropItem(from, to); });
     event->accept();
 }

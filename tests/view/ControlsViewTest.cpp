@@ -596,6 +596,7 @@ TEST_F(ControlsViewTest, EventListRowsAreDraggedToANewPlace) {
     drag(row / 2, {row, 2 * row, 3 * row - 2}, false);
     EXPECT_EQ(order(), "bcad");
     EXPECT_EQ(events->GetSelectItem(), 2);
+    EXPECT_EQ(widget->FocusItem(), 2);
     EXPECT_EQ(page.notes.back(), (Note{166, CRecordList::kEventDropped, 2}));
     // A move shorter than the drag distance stays a click on the row.
     page.notes.clear();
