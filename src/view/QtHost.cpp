@@ -655,6 +655,9 @@ bool QtHost::RunFileDialog(dui::MWindow& window, const dui::FileDialogRequest& r
     if (it != impl->windows.end()) parent = it->second.widget.get();
 
     // Qt's own dialog: the same on every desktop and exposed to assistive technology.
+    // Dark like the window it belongs to, with its overwrite question. The application's
+    // palette, since a style sheet keeps a dialog's own palette from reaching its children.
+    QApplication::setPalette(theme::Palette());
     QFileDialog dialog(parent, theme::ToQt(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);

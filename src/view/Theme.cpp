@@ -20,6 +20,33 @@ QColor Ok() { return QColor(0x3d, 0xd6, 0x8c); }
 
 QColor Accent() { return FromArgb(dui::RgbToArgb(dui::Manager::Instance().m_select_color.load())); }
 
+QPalette Palette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, Surface());
+    palette.setColor(QPalette::WindowText, Text());
+    palette.setColor(QPalette::Base, Background());
+    palette.setColor(QPalette::AlternateBase, Surface());
+    palette.setColor(QPalette::Text, Text());
+    palette.setColor(QPalette::PlaceholderText, TextMuted());
+    palette.setColor(QPalette::Button, SurfaceHover());
+    palette.setColor(QPalette::ButtonText, Text());
+    palette.setColor(QPalette::BrightText, Danger());
+    palette.setColor(QPalette::Highlight, Accent());
+    palette.setColor(QPalette::HighlightedText, Background());
+    palette.setColor(QPalette::ToolTipBase, SurfaceHover());
+    palette.setColor(QPalette::ToolTipText, Text());
+    palette.setColor(QPalette::Link, Accent());
+    palette.setColor(QPalette::Light, Border().lighter(130));
+    palette.setColor(QPalette::Midlight, Border());
+    palette.setColor(QPalette::Mid, Border());
+    palette.setColor(QPalette::Dark, Background());
+    palette.setColor(QPalette::Shadow, Qt::black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, TextMuted());
+    }
+    return palette;
+}
+
 QColor FromArgb(uint32_t argb) {
     if ((argb >> 24) == 0 && argb != 0) argb |= 0xFF000000u;
     return QColor::fromRgba(argb);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -22,6 +23,9 @@ QColor TextMuted();
 QColor Accent();
 QColor Danger();
 QColor Ok();
+
+// The same colours for Qt's own widgets (the file dialog and its questions).
+QPalette Palette();
 
 // ARGB from the model; an alpha of 0 with a colour means opaque (older callers give 0xRRGGBB).
 QColor FromArgb(uint32_t argb);
