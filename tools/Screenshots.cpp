@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -264,6 +267,37 @@ int main(int argc, char** argv) {
             ++failures;
         }
     };
+    // Qt's file dialog, once it is up.
+    auto file_dialog = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog != nullptr && dialog->isVisible()) return dialog;
+        }
+        return static_cast<QFileDialog*>(nullptr);
+    };
+    auto shot_file_dialog = [&](const std::string& name) {
+        const std::string path = out + "/" + prefix + name + ".png";
+        QFileDialog* dialog = file_dialog();
+        if (dialog != nullptr && dialog->grab().save(QString::fromStdString(path), "PNG")) {
+            std::printf("%s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "corvatt-screenshots: could not save %s\n", path.c_str());
+            ++failures;
+        }
+    };
+    // The macro event list widget, for mouse events as a hand gives them.
+    auto event_list_widget = [&]() -> QWidget* {
+        auto* window = main_window();
+        auto* list = window ? window->GetControl<dui::CRecordList>(MacroPage::kEventList) : nullptr;
+        return list ? static_cast<QWidget*>(host.WidgetOfControl(list->Serial())) : nullptr;
+    };
+    auto send_mouse = [&](QEvent::Type type, int y, Qt::MouseButtons held) {
+        QWidget* widget = event_list_widget();
+        if (widget == nullptr) return;
+        const QPoint at(80, y);
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
     // A click on a button page control (the list: its row).
     auto button_page_click = [&](int id, int row) {
         auto* window = main_window();
@@ -391,8 +425,32 @@ int main(int argc, char** argv) {
                  dialog->PostMessage(corvatt::dui::WM_CLOSE, 0, 0);
              }
          }},
+        // The first event dragged below the fourth, held before it is let go.
         {200, [] { return corvatt::dui::Manager::Instance().FindWindows("RecordEditDlg", "RecordEditDlg").empty(); },
-         [&] { select_tab(4); }},
+         [&] {
+             send_mouse(QEvent::MouseButtonPress, 14, Qt::LeftButton);
+             for (int y = 24; y <= 4 * 28 + 2; y += 10) send_mouse(QEvent::MouseMove, y, Qt::LeftButton);
+         }},
+        {300, nullptr, [&] { shot("macro-drag"); }},
+        {0, nullptr,
+         [&] {
+             if (QWidget* widget = event_list_widget()) {
+                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                 QApplication::sendEvent(widget, &escape);
+             }
+             send_mouse(QEvent::MouseButtonRelease, 4 * 28 + 2, Qt::NoButton);
+         }},
+        // The save dialog of the macro menu's "Export"; its modal loop runs the following steps.
+        {200, nullptr,
+         [&] {
+             if (auto* window = main_window()) window->PostMessage(MacroPage::kMsgMacroMenu, MacroPage::kMacroExport);
+         }},
+        {800, [&] { return file_dialog() != nullptr; }, [&] { shot_file_dialog("macro-export-dialog"); }},
+        {0, nullptr,
+         [&] {
+             if (QFileDialog* dialog = file_dialog()) dialog->reject();
+         }},
+        {200, [&] { return file_dialog() == nullptr; }, [&] { select_tab(4); }},
         // The lighting page with breathing (seven colour slots), then steady (one colour).
         {300, nullptr, [&] { choose_light_mode(2); }},
         {500, nullptr, [&] { shot("lighting-page-mode2"); }},
