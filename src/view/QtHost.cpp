@@ -305,6 +305,8 @@ QtHost::QtHost(ViewOptions options) : m_impl(std::make_unique<Impl>()) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->setStyleSheet(
             QStringLiteral("QToolTip{background:#1d2129;color:#e6e9ee;border:1px solid #303642;padding:4px 6px;}"));
+        // Qt's own widgets (edit menus, the file dialog) in the window's colours.
+        QApplication::setPalette(theme::Palette());
     }
     if (m_impl->options.on_key) QCoreApplication::instance()->installEventFilter(m_impl.get());
     if (m_impl->options.exit_after_ms >= 0) {
