@@ -305,7 +305,9 @@ QtHost::QtHost(ViewOptions options) : m_impl(std::make_unique<Impl>()) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->setStyleSheet(
             QStringLiteral("QToolTip{background:#1d2129;color:#e6e9ee;border:1px solid #303642;padding:4px 6px;}"));
-        // Qt's own widgets (edit menus, the file dialog) in the window's colours.
+        // Qt's own widgets (edit menus, the file dialog and its overwrite question) in the
+        // window's colours. The application's palette, since a style sheet keeps a widget's own
+        // palette from reaching its children.
         QApplication::setPalette(theme::Palette());
     }
     if (m_impl->options.on_key) QCoreApplication::instance()->installEventFilter(m_impl.get());
@@ -659,10 +661,8 @@ bool QtHost::RunFileDialog(dui::MWindow& window, const dui::FileDialogRequest& r
     auto it = impl->windows.find(window.Serial());
     if (it != impl->windows.end()) parent = it->second.widget.get();
 
-    // Qt's own dialog: the same on every desktop and exposed to assistive technology.
-    // Dark like the window it belongs to, with its overwrite question. The application's
-    // palette, since a style sheet keeps a dialog's own palette from reaching its children.
-    QApplication::setPalette(theme::Palette());
+    // Qt's own dialog: the same on every desktop and exposed to assistive technology; dark
+    // through the application's palette set with the host.
     QFileDialog dialog(parent, theme::ToQt(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
